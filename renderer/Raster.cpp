@@ -1,0 +1,47 @@
+#include "Raster.h"
+
+#include <stdexcept>
+
+namespace quendrel {
+
+namespace {
+
+std::size_t CheckedArea(int width, int height) {
+  if (width < 0 || height < 0)
+    throw std::invalid_argument("a raster's size cannot be negative");
+  return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+}
+
+bool Inside(int x, int y, int width, int height) {
+  return x >= 0 && x < width && y >= 0 && y < height;
+}
+
+}  // namespace
+
+TRaster::TRaster(int width, int height, TColor background)
+    : width_(width), height_(height), pixels_(CheckedArea(width, height), background) {}
+
+std::size_t TRaster::Index(int x, int y) const {
+  return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+         static_cast<std::size_t>(x);
+}
+
+void TRaster::SetPixel(int x, int y, TColor color) {
+  if (Inside(x, y, width_, height_))
+    pixels_[Index(x, y)] = color;
+}
+
+TCountRaster::TCountRaster(int width, int height)
+    : width_(width), height_(height), counts_(CheckedArea(width, height), 0) {}
+
+std::size_t TCountRaster::Index(int x, int y) const {
+  return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+         static_cast<std::size_t>(x);
+}
+
+void TCountRaster::SetCount(int x, int y, int count) {
+  if (Inside(x, y, width_, height_))
+    counts_[Index(x, y)] = static_cast<std::uint8_t>(count);
+}
+
+}  // namespace quendrel

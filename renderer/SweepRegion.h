@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+
+#include "PixelTarget.h"
+
+namespace quendrel {
+
+// Yields the imaginary part of a column's first row; asked once at the start of every column.
+using TColumnStartSource = std::function<double()>;
+
+// Receives each pixel's escape count where a sweep would write its colour.
+class TCountTarget {
+ public:
+  virtual ~TCountTarget() = default;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  virtual void SetCount(int x, int y, int count) = 0;
+};
+
+// Draws the region whose first column has real part a, each column's first row the imaginary
+// part columnStart() yields, and delta between neighbouring pixels, onto target: columns left
+// to right, each top to bottom, every pixel written as soon as its colour is known. Any error
+// of columnStart, of the iteration or of the target ends the sweep, keeping what was written.
+void SweepRegion(double a, const TColumnStartSource& columnStart, double delta,
+                 TPixelTarget& target);
+
+// The same sweep, handing out the counts instead of their colours.
+void SweepCounts(double a, const TColumnStartSource& columnStart, double delta,
+                 TCountTarget& target);
+
+// The real and imaginary parts of the last column and row a sweep of width × height computes,
+// reached by the sweep's own additions.
+struct TSweepExtent {
+  double lastReal;
+  double lastImaginary;
+};
+TSweepExtent SweepExtent(double a, double b, double delta, int width, int height);
+
+}  // namespace quendrel

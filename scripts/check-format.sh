@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Fails when clang-format would change one of our C++ files.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+find renderer platform mainwindow tools tests bench -name '*.cpp' -o -name '*.h' |
+  xargs -r clang-format --dry-run --Werror

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Quendrel builds, tests and runs with, when missing.
+set -euo pipefail
+
+packages=(
+  cmake g++ make pkg-config clang clang-format libclang-rt-14-dev
+  qt6-base-dev libgl-dev libpng-dev libmpfr-dev libgmp-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool x11-utils imagemagick
+  fonts-dejavu-core fonts-liberation
+  desktop-file-utils mandoc
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+    missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

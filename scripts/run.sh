@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds Quendrel and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j"$(nproc)"
+build/tools/quendrel-render -o build/default.png
+echo "The default view is in build/default.png"

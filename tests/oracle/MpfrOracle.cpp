@@ -1,0 +1,106 @@
+#include "MpfrOracle.h"
+
+#include <mpfr.h>
+
+#include <cmath>
+
+namespace quendrel::oracle {
+
+namespace {
+
+constexpr mpfr_prec_t ExtendedPrecision = 64;
+
+class Number {
+ public:
+  Number() { mpfr_init2(value_, ExtendedPrecision); }
+  ~Number() { mpfr_clear(value_); }
+  Number(const Number&) = delete;
+  Number& operator=(const Number&) = delete;
+  mpfr_ptr operator*() { return value_; }
+
+ private:
+  mpfr_t value_;
+};
+
+std::optional<float> StoreSingle(mpfr_ptr value) {
+  const float stored = mpfr_get_flt(value, MPFR_RNDN);
+  if (std::isinf(stored))
+    return std::nullopt;
+  return stored;
+}
+
+}  // namespace
+
+std::optional<int> EscapeCount(double cr, double ci) {
+  Number x, y, xx, yy, magnitude, t, u;
+  mpfr_set_zero(*x, 1);
+  mpfr_set_zero(*y, 1);
+  int count = 0;
+  while (count < 100) {
+    mpfr_mul(*xx, *x, *x, MPFR_RNDN);
+    mpfr_mul(*yy, *y, *y, MPFR_RNDN);
+    mpfr_add(*magnitude, *xx, *yy, MPFR_RNDN);
+    mpfr_sqrt(*magnitude, *magnitude, MPFR_RNDN);
+    if (mpfr_cmp_ui(*magnitude, 2) >= 0)
+      break;
+    ++count;
+    mpfr_sub(*t, *xx, *yy, MPFR_RNDN);
+    mpfr_add_d(*t, *t, cr, MPFR_RNDN);
+    mpfr_mul_ui(*u, *x, 2, MPFR_RNDN);
+    mpfr_mul(*u, *u, *y, MPFR_RNDN);
+    mpfr_add_d(*u, *u, ci, MPFR_RNDN);
+    const auto newX = StoreSingle(*t);
+    if (!newX)
+      return std::nullopt;
+    const auto newY = StoreSingle(*u);
+    if (!newY)
+      return std::nullopt;
+    mpfr_set_flt(*x, *newX, MPFR_RNDN);
+    mpfr_set_flt(*y, *newY, MPFR_RNDN);
+  }
+  return count;
+}
+
+std::optional<double> Advance(double coordinate, double delta) {
+  Number sum;
+  mpfr_set_d(*sum, coordinate, MPFR_RNDN);
+  mpfr_add_d(*sum, *sum, delta, MPFR_RNDN);
+  const double stored = mpfr_get_d(*sum, MPFR_RNDN);
+  if (std::isinf(stored))
+    return std::nullopt;
+  return stored;
+}
+
+TSweep Sweep(double a, double b, double delta, int width, int height) {
+  TSweep sweep;
+  sweep.counts.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  double cr = a;
+  for (int column = 1; column <= width; ++column) {
+    double ci = b;
+    for (int row = 1; row <= height; ++row) {
+      const auto count = EscapeCount(cr, ci);
+      if (!count) {
+        sweep.overflowed = true;
+        return sweep;
+      }
+      if (column < width && row < height)
+        sweep.counts[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+                     static_cast<std::size_t>(column)] = *count;
+      const auto nextCi = Advance(ci, delta);
+      if (!nextCi) {
+        sweep.overflowed = true;
+        return sweep;
+      }
+      ci = *nextCi;
+    }
+    const auto nextCr = Advance(cr, delta);
+    if (!nextCr) {
+      sweep.overflowed = true;
+      return sweep;
+    }
+    cr = *nextCr;
+  }
+  return sweep;
+}
+
+}  // namespace quendrel::oracle

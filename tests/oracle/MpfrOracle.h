@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+// An independent model of the renderer's arithmetic in MPFR: every extended operation at a
+// 64-bit significand with round-to-nearest-even, every store rounded by MPFR itself to the
+// single or double format (subnormals included), overflow seen as an infinite store.
+namespace quendrel::oracle {
+
+// The escape count of c = cr + i·ci, or nothing when an iterate overflows the single range.
+std::optional<int> EscapeCount(double cr, double ci);
+
+// cr + delta as the sweep forms it: a 64-bit sum rounded once more to double; nothing when
+// that overflows.
+std::optional<double> Advance(double coordinate, double delta);
+
+// The counts of a whole sweep of width × height, row-major, 0 where nothing is written, and
+// whether it stopped on an overflow.
+struct TSweep {
+  std::vector<int> counts;
+  bool overflowed = false;
+};
+TSweep Sweep(double a, double b, double delta, int width, int height);
+
+}  // namespace quendrel::oracle

@@ -1,0 +1,123 @@
+#include "RenderOptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string_view>
+
+namespace quendrel {
+
+const char* const RenderUsage =
+    R"(Usage: quendrel-render [OPTION]...
+Draws a view of the Mandelbrot set exactly as the Quendrel window draws it and writes it
+to a file.
+
+  --a NUMBER        real part of the first column (default -2.3)
+  --b NUMBER        imaginary part of the first row (default -1.3)
+  --delta NUMBER    distance between neighbouring pixels (default 0.005)
+  --size WxH        size of the drawing area in pixels (default 769x559)
+  -o, --output FILE where to write (default quendrel.png, or quendrel.counts)
+  --format FORMAT   png: the picture, unwritten pixels in the window's background;
+                    counts: W*H bytes, row-major, top row first, each the pixel's
+                    escape count 1...100, or 0 where nothing was written
+  --describe        print the view (numbers, size, ranges covered) and draw nothing
+  --help            print this help
+
+Numbers are written as in C (-2.3, 5e-3), whatever the locale. An option's value may
+follow it as the next argument or after "=" (--a=-2.3).
+
+Exit status: 0 on success; 1 when the sweep overflows (what was drawn is written and
+"Gleitkommaüberlauf." printed) or the file cannot be written; 2 for a bad command line.
+)";
+
+namespace {
+
+double ParseNumber(const std::string& option, const std::string& text) {
+  std::string_view number = text;
+  if (number.size() > 1 && number[0] == '+' && number[1] != '-')
+    number.remove_prefix(1);
+  double value = 0;
+  const char* last = number.data() + number.size();
+  const auto [end, error] = std::from_chars(number.data(), last, value);
+  if (number.empty() || error != std::errc() || end != last || !std::isfinite(value))
+    throw TUsageError(option + ": '" + text + "' is not a number");
+  return value;
+}
+
+int ParseDimension(const std::string& text, const std::string& whole) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value <= 0)
+    throw TUsageError("--size: '" + whole + "' is not a size WxH of positive whole numbers");
+  return value;
+}
+
+void ParseSize(const std::string& text, TRenderOptions& options) {
+  const auto cross = text.find('x');
+  if (cross == std::string::npos)
+    throw TUsageError("--size: '" + text + "' is not a size WxH of positive whole numbers");
+  options.width = ParseDimension(text.substr(0, cross), text);
+  options.height = ParseDimension(text.substr(cross + 1), text);
+}
+
+TOutputFormat ParseFormat(const std::string& text) {
+  if (text == "png")
+    return TOutputFormat::Png;
+  if (text == "counts")
+    return TOutputFormat::Counts;
+  throw TUsageError("--format: '" + text + "' is neither png nor counts");
+}
+
+}  // namespace
+
+TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
+  TRenderOptions options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    std::string name = arguments[i];
+    std::optional<std::string> value;
+    if (const auto equals = name.find('='); name.rfind("--", 0) == 0 && equals != name.npos) {
+      value = name.substr(equals + 1);
+      name.resize(equals);
+    }
+    const auto takeValue = [&]() -> std::string {
+      if (value)
+        return *value;
+      if (i + 1 >= arguments.size())
+        throw TUsageError(name + ": a value is missing");
+      return arguments[++i];
+    };
+    const auto noValue = [&] {
+      if (value)
+        throw TUsageError(name + " takes no value");
+    };
+
+    if (name == "--a") {
+      options.a = ParseNumber(name, takeValue());
+    } else if (name == "--b") {
+      options.b = ParseNumber(name, takeValue());
+    } else if (name == "--delta") {
+      options.delta = ParseNumber(name, takeValue());
+    } else if (name == "--size") {
+      ParseSize(takeValue(), options);
+    } else if (name == "-o" || name == "--output") {
+      options.output = takeValue();
+      if (options.output.empty())
+        throw TUsageError(name + ": the file name is empty");
+    } else if (name == "--format") {
+      options.format = ParseFormat(takeValue());
+    } else if (name == "--describe") {
+      noValue();
+      options.describe = true;
+    } else if (name == "--help") {
+      noValue();
+      options.help = true;
+    } else {
+      throw TUsageError("unknown option '" + arguments[i] + "'");
+    }
+  }
+  if (options.output.empty())
+    options.output = options.format == TOutputFormat::Png ? "quendrel.png" : "quendrel.counts";
+  return options;
+}
+
+}  // namespace quendrel
