@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick
   fonts-dejavu-core fonts-liberation
-  desktop-file-utils mandoc
+  desktop-file-utils mandoc help2man dpkg-dev file
 )
 
 missing=()

@@ -12,16 +12,16 @@ const char* const RenderUsage =
 Draws a view of the Mandelbrot set exactly as the Quendrel window draws it and writes it
 to a file.
 
-  --a NUMBER        real part of the first column (default -2.3)
-  --b NUMBER        imaginary part of the first row (default -1.3)
-  --delta NUMBER    distance between neighbouring pixels (default 0.005)
-  --size WxH        size of the drawing area in pixels (default 769x559)
-  -o, --output FILE where to write (default quendrel.png, or quendrel.counts)
-  --format FORMAT   png: the picture, unwritten pixels in the window's background;
-                    counts: W*H bytes, row-major, top row first, each the pixel's
-                    escape count 1...100, or 0 where nothing was written
-  --describe        print the view (numbers, size, ranges covered) and draw nothing
-  --help            print this help
+  --a NUMBER          real part of the first column (default -2.3)
+  --b NUMBER          imaginary part of the first row (default -1.3)
+  --delta NUMBER      distance between neighbouring pixels (default 0.005)
+  --size WxH          size of the drawing area in pixels (default 769x559)
+  -o, --output FILE   where to write (default quendrel.png, or quendrel.counts)
+  --format FORMAT     png: the picture, unwritten pixels in the window's background;
+                      counts: W*H bytes, row-major, top row first, each the pixel's
+                      escape count 1...100, or 0 where nothing was written
+  --describe          print the view (numbers, size, ranges covered) and draw nothing
+  --help              print this help
 
 Numbers are written as in C (-2.3, 5e-3), whatever the locale. An option's value may
 follow it as the next argument or after "=" (--a=-2.3).
