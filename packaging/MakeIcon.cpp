@@ -20,10 +20,12 @@ int main(int argc, char** argv) {
     const int size = std::stoi(argv[1]);
     const double span = 2.7;
     TRaster swept(size + 1, size + 1);
-    SweepRegion(-2.1, [span] { return -span / 2; }, span / size, swept);
+    SweepRegion(
+        -2.1, [span] { return -span / 2; }, span / size, swept);
     TRaster icon(size, size);
     for (int y = 0; y < size; ++y)
-      for (int x = 0; x < size; ++x) icon.SetPixel(x, y, swept.Pixel(x + 1, y + 1));
+      for (int x = 0; x < size; ++x)
+        icon.SetPixel(x, y, swept.Pixel(x + 1, y + 1));
     WritePng(icon, argv[2]);
     return 0;
   } catch (const std::exception& error) {
