@@ -17,10 +17,10 @@ namespace {
 
 TEST(DecimalSeparator, TakesARegionalSymbolOnlyWhenItIsOneCharacter) {
   EXPECT_EQ(DecimalSeparatorFrom(","), U',');
-  EXPECT_EQ(DecimalSeparatorFrom("\xD9\xAB"), U'\u066B');
+  EXPECT_EQ(DecimalSeparatorFrom("\u066B"), U'\u066B');
   EXPECT_EQ(DecimalSeparatorFrom(""), U'.');
   EXPECT_EQ(DecimalSeparatorFrom(",,"), U'.');
-  EXPECT_EQ(DecimalSeparatorFrom("\xD9\xAB,"), U'.');
+  EXPECT_EQ(DecimalSeparatorFrom("\u066B,"), U'.');
   EXPECT_EQ(DecimalSeparatorFrom("\xD9"), U'.');
   EXPECT_EQ(DecimalSeparatorFrom("\xC0\xAC"), U'.');
 }

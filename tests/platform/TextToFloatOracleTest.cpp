@@ -44,7 +44,7 @@ class TTextGenerator {
   int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
 
   static constexpr char32_t Separators[] = {U',', U'.', U'\u066B'};
-  static constexpr const char* SeparatorTexts[] = {",", ".", "\xD9\xAB"};
+  static constexpr const char* SeparatorTexts[] = {",", ".", "\u066B"};
 
   std::string Digits(int count) {
     std::string digits;

@@ -68,9 +68,7 @@ TEST(TextToFloat, ReadsTheFieldTextsAsTheWindowExpectsThem) {
       {"1E-4999", U',', 0.0L},
       {"1E-4950", U',', 1e-4950L},
       {"1E-400", U',', 1e-400L},
-      {"0\xD9\xAB"
-       "5",
-       U'\u066B', 0.5L},
+      {"0\u066B5", U'\u066B', 0.5L},
       {"0,5", U'\u066B', rejected},
       {"0\xD9"
        "5",
