@@ -35,8 +35,10 @@ Extended DigitValue(char digit) {
 }
 
 // v · 10^scale with at most three rounded factors, the smallest first, each a multiplication
-// for a positive scale and a division for a negative one. Below 10^-5119 nothing but zero is
-// left of any value the digits can form.
+// for a positive scale and a division for a negative one. The tables end at 10^4608, so a
+// negative scale of 5120 or more gives zero outright: only a text of thousands of digits has a
+// value there that is not far below the extended range anyway. A positive scale never gets
+// that far, as the exponent stops at 4999.
 Extended Scaled(Extended value, std::int64_t scale) {
   const std::uint64_t magnitude =
       scale < 0 ? 0 - static_cast<std::uint64_t>(scale) : static_cast<std::uint64_t>(scale);
