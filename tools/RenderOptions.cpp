@@ -1,9 +1,12 @@
 #include "RenderOptions.h"
 
 #include <charconv>
-#include <cmath>
 #include <optional>
-#include <string_view>
+
+#include "platform/core/Exceptions.h"
+#include "platform/core/Extended.h"
+#include "platform/core/TextToFloat.h"
+#include "platform/core/Utf8.h"
 
 namespace quendrel {
 
@@ -15,6 +18,7 @@ to a file.
   --a NUMBER          real part of the first column (default -2.3)
   --b NUMBER          imaginary part of the first row (default -1.3)
   --delta NUMBER      distance between neighbouring pixels (default 0.005)
+  --separator C       the decimal separator of the numbers, one character (default .)
   --size WxH          size of the drawing area in pixels (default 769x559)
   -o, --output FILE   where to write (default quendrel.png, or quendrel.counts)
   --format FORMAT     png: the picture, unwritten pixels in the window's background;
@@ -23,25 +27,38 @@ to a file.
   --describe          print the view (numbers, size, ranges covered) and draw nothing
   --help              print this help
 
-Numbers are written as in C (-2.3, 5e-3), whatever the locale. An option's value may
-follow it as the next argument or after "=" (--a=-2.3).
+Numbers are read exactly as the window reads its fields, with "." as the decimal
+separator whatever the locale, unless --separator names another: spaces around them, a
+sign, digits, one separator, an exponent E or e (-2.3, +.5, 5E-3, --separator , --a -2,3).
+--describe prints the values they give. An option's value may follow it as the next
+argument or after "=" (--a=-2.3).
 
 Exit status: 0 on success; 1 when the sweep overflows (what was drawn is written and
-"Gleitkommaüberlauf." printed) or the file cannot be written; 2 for a bad command line.
+"Gleitkommaüberlauf." printed) or the file cannot be written; 2 for a bad command line,
+a rejected number ("'...' ist kein gültiger Gleitkommawert.") or one beyond the range of
+a double ("Gleitkommaüberlauf.").
 )";
 
 namespace {
 
-double ParseNumber(const std::string& option, const std::string& text) {
-  std::string_view number = text;
-  if (number.size() > 1 && number[0] == '+' && number[1] != '-')
-    number.remove_prefix(1);
-  double value = 0;
-  const char* last = number.data() + number.size();
-  const auto [end, error] = std::from_chars(number.data(), last, value);
-  if (number.empty() || error != std::errc() || end != last || !std::isfinite(value))
-    throw TUsageError(option + ": '" + text + "' is not a number");
-  return value;
+// A number converted as the window converts a field's text and stored into a double, the
+// errors worded as the window's error box words them.
+double ParseNumber(const std::string& text, char32_t separator) {
+  const auto value = TextToFloat(text, separator);
+  if (!value)
+    throw TUsageError("'" + text + "' ist kein gültiger Gleitkommawert.");
+  try {
+    return StoreDouble(*value);
+  } catch (const EOverflow& overflow) {
+    throw TUsageError(overflow.Message() + ".");
+  }
+}
+
+char32_t ParseSeparator(const std::string& text) {
+  const auto separator = SoleCharacterOf(text);
+  if (!separator)
+    throw TUsageError("--separator: '" + text + "' is not a single character");
+  return *separator;
 }
 
 int ParseDimension(const std::string& text, const std::string& whole) {
@@ -72,6 +89,9 @@ TOutputFormat ParseFormat(const std::string& text) {
 
 TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
   TRenderOptions options;
+  // The numbers are converted once the separator is known, wherever it is given.
+  std::optional<std::string> a, b, delta;
+  char32_t separator = U'.';
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string name = arguments[i];
     std::optional<std::string> value;
@@ -92,11 +112,13 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
     };
 
     if (name == "--a") {
-      options.a = ParseNumber(name, takeValue());
+      a = takeValue();
     } else if (name == "--b") {
-      options.b = ParseNumber(name, takeValue());
+      b = takeValue();
     } else if (name == "--delta") {
-      options.delta = ParseNumber(name, takeValue());
+      delta = takeValue();
+    } else if (name == "--separator") {
+      separator = ParseSeparator(takeValue());
     } else if (name == "--size") {
       ParseSize(takeValue(), options);
     } else if (name == "-o" || name == "--output") {
@@ -115,6 +137,12 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
       throw TUsageError("unknown option '" + arguments[i] + "'");
     }
   }
+  if (a)
+    options.a = ParseNumber(*a, separator);
+  if (b)
+    options.b = ParseNumber(*b, separator);
+  if (delta)
+    options.delta = ParseNumber(*delta, separator);
   if (options.output.empty())
     options.output = options.format == TOutputFormat::Png ? "quendrel.png" : "quendrel.counts";
   return options;

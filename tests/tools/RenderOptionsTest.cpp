@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -34,15 +35,36 @@ TEST(RenderOptions, TakesValuesAfterAnEqualsSignOrAsTheNextArgument) {
   EXPECT_EQ(ParseRenderOptions({"--format", "counts"}).output, "quendrel.counts");
 }
 
+// Numbers are read as the window reads its fields, in whichever order the separator comes.
+TEST(RenderOptions, ReadsNumbersAsTheWindowDoesWithTheChosenSeparator) {
+  TRenderOptions options = ParseRenderOptions({"--a", " -2,3 ", "--b=-1,3", "--separator", ","});
+  EXPECT_EQ(options.a, -2.3);
+  EXPECT_EQ(options.b, -1.3);
+  options = ParseRenderOptions({"--separator=\u066B", "--delta", "0\u066B005"});
+  EXPECT_EQ(options.delta, 0.005);
+  options = ParseRenderOptions({"--a", "+.5", "--b", "-.", "--delta", "1E-400"});
+  EXPECT_EQ(options.a, 0.5);
+  EXPECT_EQ(options.b, 0.0);
+  EXPECT_TRUE(std::signbit(options.b));
+  EXPECT_EQ(options.delta, 0.0);
+  EXPECT_EQ(ParseRenderOptions({"--delta", "4.9406564584124654E-324"}).delta, 0x1p-1074);
+}
+
 TEST(RenderOptions, RejectsBadCommandLinesNamingTheCulprit) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-      {{"--a", "-2,3"}, "--a: '-2,3' is not a number"},
-      {{"--b="}, "--b: '' is not a number"},
-      {{"--delta", "0.1x"}, "--delta: '0.1x' is not a number"},
-      {{"--a", "+-1"}, "--a: '+-1' is not a number"},
-      {{"--a", "nan"}, "--a: 'nan' is not a number"},
-      {{"--a", "1e999"}, "--a: '1e999' is not a number"},
-      {{"--a", " 1"}, "--a: ' 1' is not a number"},
+      {{"--a", "-2,3"}, "'-2,3' ist kein gültiger Gleitkommawert."},
+      {{"--b="}, "'' ist kein gültiger Gleitkommawert."},
+      {{"--delta", "0.1x"}, "'0.1x' ist kein gültiger Gleitkommawert."},
+      {{"--a", "+-1"}, "'+-1' ist kein gültiger Gleitkommawert."},
+      {{"--a", "nan"}, "'nan' ist kein gültiger Gleitkommawert."},
+      {{"--a", "0x10"}, "'0x10' ist kein gültiger Gleitkommawert."},
+      {{"--a", "\t1"}, "'\t1' ist kein gültiger Gleitkommawert."},
+      {{"--a", "1E4933"}, "'1E4933' ist kein gültiger Gleitkommawert."},
+      {{"--a", "1.5", "--separator", ","}, "'1.5' ist kein gültiger Gleitkommawert."},
+      {{"--a", "1e999"}, "Gleitkommaüberlauf."},
+      {{"--delta", "-1E309"}, "Gleitkommaüberlauf."},
+      {{"--separator", ",,"}, "--separator: ',,' is not a single character"},
+      {{"--separator="}, "--separator: '' is not a single character"},
       {{"--delta"}, "--delta: a value is missing"},
       {{"--size", "0x10"}, "--size: '0x10' is not a size WxH of positive whole numbers"},
       {{"--size", "10x-1"}, "--size: '10x-1' is not a size WxH of positive whole numbers"},

@@ -32,9 +32,17 @@ status=0
 status=0
 "$render" --a -2,3 -o "$work/bad.png" 2>"$work/err" || status=$?
 [ "$status" -eq 2 ] || fail "bad number exited $status"
-[ "$(cat "$work/err")" = "quendrel-render: --a: '-2,3' is not a number" ] ||
+[ "$(cat "$work/err")" = "quendrel-render: '-2,3' ist kein gültiger Gleitkommawert." ] ||
   fail "bad number message: $(cat "$work/err")"
 [ ! -e "$work/bad.png" ] || fail "a bad command line wrote a file"
+
+# A number that the conversion takes but a double cannot hold.
+status=0
+"$render" --delta 1E4932 -o "$work/bad.png" 2>"$work/err" || status=$?
+[ "$status" -eq 2 ] || fail "number beyond double exited $status"
+[ "$(cat "$work/err")" = "quendrel-render: Gleitkommaüberlauf." ] ||
+  fail "number beyond double message: $(cat "$work/err")"
+[ ! -e "$work/bad.png" ] || fail "a number beyond double wrote a file"
 
 # An unwritable path: an error, exit 1, nothing left behind.
 status=0
@@ -47,6 +55,13 @@ status=0
 "$render" --describe -o "$work/none.png" >"$work/out"
 grep -q '^a      -2.2999999999999998 (-0x1.2666666666666p+1)$' "$work/out" || fail "describe a"
 grep -q '^size   769 x 559$' "$work/out" || fail "describe size"
+# The window's conversion, not C's: this delta rounds to the double below the nearest one.
+"$render" --describe --separator , --a ' -2,3 ' --b 1E-320 --delta 0,60429356108560911 >"$work/out"
+grep -q '^a      -2.2999999999999998 (-0x1.2666666666666p+1)$' "$work/out" || fail "describe -2,3"
+grep -q '^b      9.9998886718268301e-321 (0x0.00000000007e8p-1022)$' "$work/out" ||
+  fail "describe subnormal b: $(grep '^b' "$work/out")"
+grep -q '^delta  0.60429356108560905 (0x1.3565f73417966p-1)$' "$work/out" ||
+  fail "describe delta: $(grep '^delta' "$work/out")"
 [ ! -e "$work/none.png" ] || fail "describe wrote a file"
 
 "$render" --help | grep -q -- '--format FORMAT' || fail "help"

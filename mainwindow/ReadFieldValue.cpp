@@ -1,0 +1,18 @@
+#include "ReadFieldValue.h"
+
+#include <string>
+
+#include "platform/core/DecimalSeparator.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/TextToFloat.h"
+
+namespace quendrel {
+
+Extended ReadFieldValue(std::string_view text) {
+  const auto value = TextToFloat(text, DecimalSeparator());
+  if (!value)
+    throw EConvertError("'" + std::string(text) + "' ist kein gültiger Gleitkommawert");
+  return *value;
+}
+
+}  // namespace quendrel
