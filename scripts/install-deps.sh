@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev libgl-dev libpng-dev libmpfr-dev libgmp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick
-  fonts-dejavu-core fonts-liberation
+  fonts-dejavu-core fonts-liberation fonts-wine
   desktop-file-utils mandoc
 )
 
