@@ -5,5 +5,4 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)"
-build/tools/quendrel-render -o build/default.png
-echo "The default view is in build/default.png"
+exec build/mainwindow/quendrel

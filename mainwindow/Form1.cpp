@@ -1,0 +1,34 @@
+#include "mainwindow/Form1.h"
+
+namespace quendrel {
+
+namespace {
+
+QFont MsSansSerif(int pixelHeight) {
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPixelSize(pixelHeight);
+  return font;
+}
+
+}  // namespace
+
+// The stored layout, in pixels of the client area. Each caption stands left of its field:
+// Edit1 holds the real part a of the left edge, Edit2 the imaginary part b of the top edge,
+// Edit3 the distance delta between neighbouring pixels.
+TForm1::TForm1()
+    : TForm(QStringLiteral("Quendrel"), {81, 221, 973, 628}, MsSansSerif(11)),
+      PaintBox1(new TPaintBox(*this, {8, 10, 769, 559})),
+      Label1(new TLabel(*this, {812, 29, 53, 20}, QStringLiteral("Wert, a"), MsSansSerif(16))),
+      Label2(new TLabel(*this, {812, 78, 53, 20}, QStringLiteral("Wert, b"), MsSansSerif(16))),
+      Label3(new TLabel(*this, {828, 127, 36, 20}, QStringLiteral("delta"), MsSansSerif(16))),
+      Button1(new TButton(*this, {864, 226, 80, 31}, QStringLiteral("Start"))),
+      Edit1(new TEdit(*this, {876, 27, 61, 24}, QStringLiteral("-2,3"))),
+      Edit2(new TEdit(*this, {876, 76, 61, 24}, QStringLiteral("-1,3"))),
+      Edit3(new TEdit(*this, {876, 126, 61, 24}, QStringLiteral("0,005"))) {
+  SetTabOrder({Button1, Edit1, Edit2, Edit3});
+  Button1->OnClick = [this] { Button1Click(); };
+}
+
+void TForm1::Button1Click() {}
+
+}  // namespace quendrel

@@ -1,0 +1,52 @@
+#include "platform/qt/Application.h"
+
+#include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
+
+#include "platform/qt/ErrorBox.h"
+
+namespace quendrel {
+
+namespace {
+
+// The stored layouts name "MS Sans Serif", which Linux does not have. Tahoma, as fonts-wine
+// ships it, is the face that took its place on Windows and comes within a pixel of its text
+// widths; Liberation Sans stands in where fonts-wine is missing.
+void SubstituteMsSansSerif() {
+  QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
+  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                             {QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")});
+}
+
+}  // namespace
+
+QString ApplicationTitle(const QString& executablePath) {
+  const QString fileName = QFileInfo(executablePath).fileName();
+  const QString name = fileName.left(fileName.indexOf(u'.'));
+  return name.left(1) + name.mid(1).toLower();
+}
+
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv), title_(ApplicationTitle(applicationFilePath())) {
+  // The forms were laid out for the classic Windows controls: their frames and the
+  // default-button frame are drawn as the design expects.
+  setStyle(QStringLiteral("Windows"));
+  SubstituteMsSansSerif();
+}
+
+int TApplication::Run() {
+  if (TForm* form = MainForm())
+    form->show();
+  return exec();
+}
+
+void TApplication::ShowException(const std::exception& error) {
+  ShowErrorBox(MainForm(), title_, QString::fromUtf8(error.what()));
+}
+
+TApplication& Application() {
+  return *static_cast<TApplication*>(QCoreApplication::instance());
+}
+
+}  // namespace quendrel

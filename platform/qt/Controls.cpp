@@ -1,0 +1,67 @@
+#include "platform/qt/Controls.h"
+
+#include <QKeyEvent>
+#include <limits>
+
+#include "platform/qt/Application.h"
+
+namespace quendrel {
+
+TLabel::TLabel(TForm& owner, TBounds bounds, const QString& caption, const QFont& font)
+    : QLabel(caption) {
+  setFont(font);
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  setAutoFillBackground(true);
+  owner.InsertControl(*this, bounds);
+}
+
+// QLineEdit already selects all on Tab and Shift+Tab but not on a click, and leaves Enter and
+// Esc to its parent, where nothing handles them.
+TEdit::TEdit(TForm& owner, TBounds bounds, const QString& text) : QLineEdit(text) {
+  setMaxLength(std::numeric_limits<int>::max());
+  owner.InsertControl(*this, bounds);
+}
+
+TButton::TButton(TForm& owner, TBounds bounds, const QString& caption) : QPushButton(caption) {
+  // Outside a dialog only an auto-default button leaves room for the default-button frame.
+  setAutoDefault(true);
+  owner.InsertControl(*this, bounds);
+  connect(this, &QAbstractButton::clicked, this, [this] {
+    if (OnClick)
+      Application().Dispatch(OnClick);
+  });
+}
+
+void TButton::focusInEvent(QFocusEvent* event) {
+  setDefault(true);
+  QPushButton::focusInEvent(event);
+}
+
+void TButton::focusOutEvent(QFocusEvent* event) {
+  setDefault(false);
+  QPushButton::focusOutEvent(event);
+}
+
+void TButton::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+        event->ignore();
+      else
+        click();
+      return;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+      focusNextChild();
+      return;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+      focusPreviousChild();
+      return;
+    default:
+      QPushButton::keyPressEvent(event);
+  }
+}
+
+}  // namespace quendrel

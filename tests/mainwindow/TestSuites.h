@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "mainwindow/Form1.h"
+
+namespace quendrel {
+
+int RunLayoutTests(int argc, char** argv);
+int RunKeyboardTests(int argc, char** argv);
+int RunErrorBoxTests(int argc, char** argv);
+
+// The control of the main window that its stored layout names.
+inline QWidget* Control(TForm1& form, const QString& name) {
+  const std::pair<const char*, QWidget*> controls[] = {
+      {"PaintBox1", form.PaintBox1}, {"Label1", form.Label1},   {"Label2", form.Label2},
+      {"Label3", form.Label3},       {"Button1", form.Button1}, {"Edit1", form.Edit1},
+      {"Edit2", form.Edit2},         {"Edit3", form.Edit3}};
+  for (const auto& [controlName, control] : controls)
+    if (name == QLatin1String(controlName))
+      return control;
+  return nullptr;
+}
+
+}  // namespace quendrel
