@@ -1,5 +1,10 @@
 #include "mainwindow/Form1.h"
 
+#include <string>
+
+#include "mainwindow/ReadFieldValue.h"
+#include "renderer/SweepRegion.h"
+
 namespace quendrel {
 
 namespace {
@@ -29,6 +34,22 @@ TForm1::TForm1()
   Button1->OnClick = [this] { Button1Click(); };
 }
 
-void TForm1::Button1Click() {}
+Extended ReadFieldValue(const TEdit& field) {
+  const std::string text = field.text().toStdString();
+  return ReadFieldValue(text);
+}
+
+// The fields are read in a fixed order, and each value is held against the double range only
+// where it is stored: so a command fails, if it does, on a rejected a, an a beyond the double
+// range, a rejected b, a rejected delta, a delta beyond the double range, then, at the first
+// column, a b beyond the double range. Nothing here catches an error; the pixels drawn before
+// one stay.
+void TForm1::Button1Click() {
+  const double a = StoreDouble(ReadFieldValue(*Edit1));
+  static_cast<void>(ReadFieldValue(*Edit2));  // only tested here; every column reads it anew
+  const double delta = StoreDouble(ReadFieldValue(*Edit3));
+  SweepRegion(
+      a, [this] { return StoreDouble(ReadFieldValue(*Edit2)); }, delta, PaintBox1->Canvas());
+}
 
 }  // namespace quendrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Extended.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/Form.h"
 #include "platform/qt/PaintBox.h"
@@ -23,8 +24,12 @@ class TForm1 : public TForm {
   TEdit* Edit2;
   TEdit* Edit3;
 
-  // The Start command.
+  // The Start command: draws the region the three fields give onto the drawing area.
   void Button1Click();
 };
+
+// A field's whole current text as the extended value it stands for; see ReadFieldValue of a
+// text.
+Extended ReadFieldValue(const TEdit& field);
 
 }  // namespace quendrel

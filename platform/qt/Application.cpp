@@ -28,7 +28,9 @@ QString ApplicationTitle(const QString& executablePath) {
 }
 
 TApplication::TApplication(int& argc, char** argv)
-    : QApplication(argc, argv), title_(ApplicationTitle(applicationFilePath())) {
+    : QApplication(argc, argv),
+      title_(ApplicationTitle(applicationFilePath())),
+      regionalSettings_(*this) {
   // The forms were laid out for the classic Windows controls: their frames and the
   // default-button frame are drawn as the design expects.
   setStyle(QStringLiteral("Windows"));

@@ -9,6 +9,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/qt/Form.h"
+#include "platform/qt/RegionalSettings.h"
 
 namespace quendrel {
 
@@ -16,8 +17,9 @@ namespace quendrel {
 // at its first ".", every character from the second on lower-cased, the first left as it is.
 QString ApplicationTitle(const QString& executablePath);
 
-// The one application object of the process: its title, its forms, the message loop, and the
-// catch-all that shows an error escaping an event handler in the error box.
+// The one application object of the process: its title, the regional settings, its forms, the
+// message loop, and the catch-all that shows an error escaping an event handler in the error
+// box.
 class TApplication : public QApplication {
   Q_OBJECT
 
@@ -57,6 +59,7 @@ class TApplication : public QApplication {
 
  private:
   QString title_;
+  TRegionalSettings regionalSettings_;
   // Destroyed before the rest of the application object, as widgets must be.
   std::vector<std::unique_ptr<TForm>> forms_;
 };

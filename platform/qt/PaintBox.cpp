@@ -10,35 +10,72 @@ namespace quendrel {
 
 namespace {
 
-QImage BlankPixels(QSize size) {
-  QImage pixels(size, QImage::Format_RGB32);
-  pixels.fill(ToQColor(clBtnFace));
-  return pixels;
+QImage BlankPicture(QSize size) {
+  QImage picture(size, QImage::Format_RGB32);
+  picture.fill(ToQColor(clBtnFace));
+  return picture;
 }
 
 }  // namespace
 
+int TCanvas::Width() const {
+  return owner_.width();
+}
+
+int TCanvas::Height() const {
+  return owner_.height();
+}
+
+// Drawing is clipped to the paint box, right and bottom edges excluded. Reading the clock
+// costs more than a pixel, so it is read only every few hundred writes.
 void TCanvas::SetPixel(int x, int y, TColor color) {
-  if (x < 0 || y < 0 || x >= pixels_.width() || y >= pixels_.height())
+  QImage& picture = owner_.picture_;
+  if (x < 0 || y < 0 || x >= picture.width() || y >= picture.height())
     return;
-  reinterpret_cast<QRgb*>(pixels_.scanLine(y))[x] = ToQRgb(color);
+  reinterpret_cast<QRgb*>(picture.scanLine(y))[x] = ToQRgb(color);
+  if (strip_.isEmpty())
+    BeginStrip();
+  strip_ |= QRect(x, y, 1, 1);
+  if (--writesUntilClockReading_ > 0)
+    return;
+  writesUntilClockReading_ = WritesBetweenClockReadings;
+  if (sinceLastFrame_.elapsed() >= FrameMilliseconds)
+    Present();
+}
+
+// The first pixel of a strip asks for the strip to be presented once control is back in the
+// message loop, so that the last pixels of a command reach the screen however it ended.
+void TCanvas::BeginStrip() {
+  sinceLastFrame_.start();
+  writesUntilClockReading_ = WritesBetweenClockReadings;
+  QMetaObject::invokeMethod(
+      &owner_, [this] { Present(); }, Qt::QueuedConnection);
+}
+
+void TCanvas::Present() {
+  if (strip_.isEmpty())
+    return;
+  const QRect strip = strip_;
+  strip_ = QRect();
+  sinceLastFrame_.start();
+  owner_.repaint(strip);
 }
 
 TPaintBox::TPaintBox(TForm& owner, TBounds bounds)
-    : pixels_(BlankPixels(QSize(bounds.Width, bounds.Height))), canvas_(pixels_) {
+    : picture_(BlankPicture(QSize(bounds.Width, bounds.Height))), canvas_(*this) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   owner.InsertControl(*this, bounds);
 }
 
 void TPaintBox::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  painter.drawImage(event->rect(), pixels_, event->rect());
+  painter.drawImage(event->rect(), picture_, event->rect());
 }
 
-// A new size starts a blank surface: the pixels are not kept anywhere else.
+// The paint box keeps its stored size; should it change all the same, a new picture starts.
 void TPaintBox::resizeEvent(QResizeEvent* event) {
-  if (event->size() != pixels_.size())
-    pixels_ = BlankPixels(event->size());
+  if (event->size() != picture_.size())
+    picture_ = BlankPicture(event->size());
 }
 
 }  // namespace quendrel

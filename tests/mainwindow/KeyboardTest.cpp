@@ -3,6 +3,7 @@
 #include <QTest>
 #include <memory>
 
+#include "platform/core/DecimalSeparator.h"
 #include "tests/mainwindow/TestSuites.h"
 
 namespace quendrel {
@@ -11,6 +12,10 @@ class KeyboardTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // The default texts are read with a decimal comma, so a click draws instead of opening a box.
+  void initTestCase() { SetDecimalSeparator(U','); }
+  void cleanupTestCase() { SetDecimalSeparator(U'.'); }
+
   void init() {
     form_ = std::make_unique<TForm1>();
     form_->show();
