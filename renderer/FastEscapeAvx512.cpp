@@ -62,22 +62,26 @@ struct TPoints {
   __mmask8 active;
 };
 
-// The lanes that left the vector at this turn: those whose test proves an escape stop there,
-// the others get the x87 test and step. Returns the lanes that go on.
-__mmask8 Settle(TPoints& points, __mmask8 proven, __m512d s, int turn, double cr,
-                TEscapeStats& stats) {
-  const __mmask8 dropped = points.active & static_cast<__mmask8>(~proven);
-  const __mmask8 escaped = _mm512_mask_cmp_pd_mask(dropped, s, _mm512_set1_pd(4), _CMP_GT_OQ);
-  points.count = _mm512_mask_mov_epi64(points.count, escaped, _mm512_set1_epi64(turn));
-  unsigned doubtful = dropped & static_cast<__mmask8>(~escaped);
-  if (doubtful == 0)
-    return proven;
+// A vector's lanes after the x87 unit took the turn of some of them.
+struct TSettled {
+  __m512d x;
+  __m512d y;
+  __m512i count;
+  __mmask8 going;
+};
+
+// The doubtful lanes get the x87 test and step for this turn and rejoin the going ones unless
+// they stop. Rare, so kept out of line, and given values rather than the group so that the
+// group stays in registers.
+[[gnu::noinline]] TSettled SettleDoubtful(__m512d xs, __m512d ys, __m512d cis, __m512i counts,
+                                          unsigned doubtful, __mmask8 going, int turn, double cr,
+                                          TEscapeStats& stats) {
   alignas(64) std::array<double, Lanes> x, y, ci;
   alignas(64) std::array<std::int64_t, Lanes> count;
-  _mm512_store_pd(x.data(), points.x);
-  _mm512_store_pd(y.data(), points.y);
-  _mm512_store_pd(ci.data(), points.ci);
-  _mm512_store_si512(count.data(), points.count);
+  _mm512_store_pd(x.data(), xs);
+  _mm512_store_pd(y.data(), ys);
+  _mm512_store_pd(ci.data(), cis);
+  _mm512_store_si512(count.data(), counts);
   for (; doubtful != 0; doubtful &= doubtful - 1) {
     const int lane = __builtin_ctz(doubtful);
     ++stats.fallbacks;
@@ -90,13 +94,11 @@ __mmask8 Settle(TPoints& points, __mmask8 proven, __m512d s, int turn, double cr
     } else {
       x[lane] = laneX;
       y[lane] = laneY;
-      proven = static_cast<__mmask8>(proven | 1U << lane);
+      going = static_cast<__mmask8>(going | 1U << lane);
     }
   }
-  points.x = _mm512_load_pd(x.data());
-  points.y = _mm512_load_pd(y.data());
-  points.count = _mm512_load_si512(count.data());
-  return proven;
+  return {_mm512_load_pd(x.data()), _mm512_load_pd(y.data()), _mm512_load_si512(count.data()),
+          going};
 }
 
 // One turn of the loop for eight points; returns the lanes that go on.
@@ -117,8 +119,21 @@ inline __mmask8 Turn(TPoints& points, __m512d cr, int turn, double scalarCr, TEs
   proven = _mm256_mask_cmp_ps_mask(proven, yLow, yHigh, _CMP_EQ_OQ);
   points.x = _mm512_mask_cvtps_pd(x, proven, xLow);
   points.y = _mm512_mask_cvtps_pd(y, proven, yLow);
-  if (proven != points.active)
-    proven = Settle(points, proven, s, turn, scalarCr, stats);
+  if (proven != points.active) {
+    // A lane whose test proves an escape stops here; the others left for want of a proof.
+    const auto dropped = static_cast<__mmask8>(points.active & ~proven);
+    const __mmask8 escaped = _mm512_mask_cmp_pd_mask(dropped, s, _mm512_set1_pd(4), _CMP_GT_OQ);
+    points.count = _mm512_mask_mov_epi64(points.count, escaped, _mm512_set1_epi64(turn));
+    const unsigned doubtful = dropped & static_cast<__mmask8>(~escaped);
+    if (doubtful != 0) {
+      const TSettled settled = SettleDoubtful(points.x, points.y, points.ci, points.count, doubtful,
+                                              proven, turn, scalarCr, stats);
+      points.x = settled.x;
+      points.y = settled.y;
+      points.count = settled.count;
+      proven = settled.going;
+    }
+  }
   points.active = proven;
   return proven;
 }
