@@ -1,6 +1,7 @@
 #include "renderer/FastEscape.h"
 
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include <cfloat>
 #include <cmath>
@@ -109,6 +110,21 @@ TEST_P(FastEscapeAgreesWithX87, NearTheLimitsOfTheSingleFormat) {
     columns.push_back(std::move(column));
   }
   ExpectAgreement(columns);
+}
+
+// The kernels' arithmetic assumes rounding to nearest; a caller that left the vector unit in
+// another mode gets the same counts, and its mode back.
+TEST_P(FastEscapeAgreesWithX87, WhateverRoundingModeTheVectorUnitWasLeftIn) {
+  const unsigned saved = _mm_getcsr();
+  const unsigned towardZero = (saved & ~0x6000U) | 0x6000U;
+  _mm_setcsr(towardZero);
+  std::vector<TColumn> columns;
+  AddView(columns, -2.3, -1.3, 0.05, 20, 60);
+  AddView(columns, -0.7454, 0.1125, 1e-6, 10, 60);
+  ExpectAgreement(columns);
+  const unsigned left = _mm_getcsr();
+  _mm_setcsr(saved);
+  EXPECT_EQ(left & 0xFFC0U, towardZero & 0xFFC0U);
 }
 
 // Non-finite coordinates never come from a sweep, but the counts must not differ for them.
