@@ -1,39 +1,144 @@
-// Time of a whole view swept into memory, and per iteration of the escape-time loop.
+// Time per view of the exact sweep against the x87 loop and the inexact renderers, with the
+// ratios printed at the end of the run:
+//   build/bench/quendrel-bench [--benchmark_filter=...]
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
-#include "renderer/EscapeCount.h"
-#include "renderer/Raster.h"
-#include "renderer/SweepRegion.h"
+#include "Renderers.h"
 
-namespace quendrel {
+namespace quendrel::bench {
 namespace {
 
-std::int64_t IterationsOf(const TCountRaster& counts) {
+struct TRenderer {
+  const char* name;
+  std::function<void(const TView&, TCountRaster&)> sweep;
+  bool available = true;
+};
+
+// The 4096 × 4096 view lies over the seahorse valley, where the counts change from pixel to
+// pixel; one sweep of it is one benchmark iteration, as the x87 loop takes seconds over it.
+const std::vector<TView> Views = {
+    {"DefaultView", -2.3, -1.3, 0.005, 769, 559},
+    {"MostlyInside", -0.75, -0.1, 0.0002, 769, 559},
+    {"SeahorseValley4096", -0.7525, 0.12, 3e-6, 4096, 4096},
+};
+
+std::vector<TRenderer> Renderers() {
+  return {
+      {"X87", X87Sweep},
+      {"FastKernel",
+       [](const TView& view, TCountRaster& counts) { KernelSweep(FastestKernel(), view, counts); }},
+      {"FastKernelAvx2",
+       [](const TView& view, TCountRaster& counts) {
+         KernelSweep(TEscapeKernel::Avx2, view, counts);
+       },
+       KernelSupported(TEscapeKernel::Avx2)},
+      {"Double", DoubleSweep},
+      {"InexactSimd", InexactSimdSweep, KernelSupported(TEscapeKernel::Avx512)},
+  };
+}
+
+std::int64_t IterationsOf(const TView& view) {
+  TCountRaster counts(view.width, view.height);
+  KernelSweep(FastestKernel(), view, counts);
   std::int64_t total = 0;
   for (const auto count : counts.Counts())
     total += count;
   return total;
 }
 
-void DefaultViewSweep(benchmark::State& state) {
-  TRaster raster(769, 559);
+void RunSweep(benchmark::State& state, const TView& view, const TRenderer& renderer,
+              std::int64_t iterations) {
+  TCountRaster counts(view.width, view.height);
   for (auto _ : state) {
-    SweepRegion(
-        -2.3, [] { return -1.3; }, 0.005, raster);
-    benchmark::DoNotOptimize(raster.Pixels().data());
+    renderer.sweep(view, counts);
+    benchmark::DoNotOptimize(counts.Counts().data());
   }
-  TCountRaster counts(769, 559);
-  SweepCounts(
-      -2.3, [] { return -1.3; }, 0.005, counts);
-  const auto iterations = static_cast<double>(IterationsOf(counts));
-  state.counters["iterations"] = iterations;
+  state.counters["iterations"] = static_cast<double>(iterations);
   state.counters["per_iteration"] = benchmark::Counter(
-      iterations, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+      static_cast<double>(iterations),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(DefaultViewSweep)->Unit(benchmark::kMillisecond);
+
+// Keeps the best time of every benchmark and prints each view's times against the x87 loop at the
+// end.
+class TRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.run_type != Run::RT_Iteration)
+        continue;
+      const auto [kept, added] =
+          milliseconds_.try_emplace(run.run_name.function_name, run.GetAdjustedRealTime());
+      if (!added)
+        kept->second = std::min(kept->second, run.GetAdjustedRealTime());
+    }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\n%-20s %-16s %12s %14s\n", "view", "renderer", "ms per view", "x87 / this");
+    for (const TView& view : Views) {
+      const auto reference = milliseconds_.find(std::string(view.name) + "/X87");
+      for (const TRenderer& renderer : Renderers()) {
+        const auto found = milliseconds_.find(std::string(view.name) + "/" + renderer.name);
+        if (found == milliseconds_.end())
+          continue;
+        std::printf("%-20s %-16s %12.2f", view.name, renderer.name, found->second);
+        if (reference != milliseconds_.end())
+          std::printf(" %14.2f", reference->second / found->second);
+        std::printf("\n");
+      }
+      PrintFastAgainst(view, "Double");
+      PrintFastAgainst(view, "InexactSimd");
+    }
+  }
+
+ private:
+  void PrintFastAgainst(const TView& view, const std::string& other) const {
+    const auto fast = milliseconds_.find(std::string(view.name) + "/FastKernel");
+    const auto found = milliseconds_.find(std::string(view.name) + "/" + other);
+    if (fast != milliseconds_.end() && found != milliseconds_.end())
+      std::printf("%-20s FastKernel / %-11s time %.2f\n", view.name, other.c_str(),
+                  fast->second / found->second);
+  }
+
+  std::map<std::string, double> milliseconds_;
+};
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::bench
+
+int main(int argc, char** argv) {
+  using namespace quendrel::bench;
+  benchmark::Initialize(&argc, argv);
+  const std::vector<TRenderer> renderers = Renderers();
+  for (const TView& view : Views) {
+    const std::int64_t iterations = IterationsOf(view);
+    for (const TRenderer& renderer : renderers) {
+      if (!renderer.available)
+        continue;
+      auto* registered =
+          benchmark::RegisterBenchmark((std::string(view.name) + "/" + renderer.name).c_str(),
+                                       [&view, &renderer, iterations](benchmark::State& state) {
+                                         RunSweep(state, view, renderer, iterations);
+                                       });
+      registered->Unit(benchmark::kMillisecond)->UseRealTime();
+      if (view.width * view.height > 1 << 20)
+        registered->Iterations(1);
+    }
+  }
+  TRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -2,29 +2,28 @@
 
 #include <array>
 
-#include "platform/core/Extended.h"
+#include "EscapeStep.h"
+#include "platform/core/Exceptions.h"
 
 namespace quendrel {
 
 // The iterate lives in singles, every operation on it in extended precision: each square and
 // product of singles is exact, the sums round to 64 bits, and every new iterate is rounded
 // to single once when it is stored. Changing any of these changes counts.
-int EscapeCount(double cr, double ci) {
-  float x = 0;
-  float y = 0;
-  int i = 0;
-  while (i < MaxIterations) {
-    // √s ≥ 2 and s ≥ 4 decide alike: the largest extended below 4 is 4 − 2⁻⁶², whose square
-    // root lies below the midpoint between 2 − 2⁻⁶³ and 2 and so rounds below 2.
-    const Extended s = Extended{x} * x + Extended{y} * y;
-    if (s >= 4)
-      break;
-    ++i;
-    const float t = StoreSingle(Extended{x} * x - Extended{y} * y + cr);
-    y = StoreSingle(Extended{2.0F} * x * y + ci);
-    x = t;
+int ContinueEscapeCount(double cr, double ci, float x, float y, int count) {
+  while (count < MaxIterations && !Escaped(x, y)) {
+    ++count;
+    if (!TryStep(x, y, cr, ci))
+      return 0;
   }
-  return i;
+  return count;
+}
+
+int EscapeCount(double cr, double ci) {
+  const int count = ContinueEscapeCount(cr, ci, 0, 0, 0);
+  if (count == 0)
+    throw EOverflow();
+  return count;
 }
 
 TColor BandColor(int count) {

@@ -10,6 +10,10 @@ constexpr int MaxIterations = 100;
 // leaves the disc of radius 2. Raises EOverflow when c lies beyond the single range.
 int EscapeCount(double cr, double ci);
 
+// The same iteration resumed from the iterate x + i·y that it reached after count steps. Returns
+// the final count, or 0 where EscapeCount raises EOverflow.
+int ContinueEscapeCount(double cr, double ci, float x, float y, int count);
+
 // The colour of a count, in bands of ten from red (1–9) to lime (90–99); black at the limit.
 TColor BandColor(int count);
 

@@ -1,19 +1,16 @@
 #include "SweepRegion.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "EscapeCount.h"
-#include "platform/core/Extended.h"
+#include "RowParts.h"
+#include "platform/core/Exceptions.h"
 
 namespace quendrel {
 
 namespace {
-
-// The running coordinates advance by repeated addition: the sum is formed in extended
-// precision and then stored into a double, so it rounds twice, exactly as the x87 unit does.
-double Advance(double coordinate, double delta) {
-  return StoreDouble(Extended{coordinate} + delta);
-}
 
 class TColorWriter : public TCountTarget {
  public:
@@ -26,24 +23,49 @@ class TColorWriter : public TCountTarget {
   TPixelTarget& target_;
 };
 
+// The rows of a column computed together before they are written.
+constexpr std::int64_t ChunkRows = 1024;
+
 }  // namespace
 
 // Positions run from 1 to the width and height inclusive and are used directly as X and Y:
 // column 0 and row 0 are never written and the writes at X = width and Y = height fall off
 // the target. The counters are 64-bit so that a width of INT_MAX still ends.
-void SweepCounts(double a, const TColumnStartSource& columnStart, double delta,
-                 TCountTarget& target) {
+//
+// The rows of a column are computed a chunk at a time and then written in order; a row that
+// overflows raises EOverflow where its pixel would be written, after all rows above it. The
+// Advance after every row, the last one included, is made before the chunk is computed, and
+// an overflow there is raised once the row before it has been written.
+void SweepCountsWith(TEscapeKernel kernel, double a, const TColumnStartSource& columnStart,
+                     double delta, TCountTarget& target) {
   double cr = a;
+  TRowParts rows(delta);
+  std::array<std::uint8_t, ChunkRows> counts;
   const std::int64_t width = target.Width();
   for (std::int64_t column = 1; column <= width; ++column) {
-    double ci = columnStart();
+    rows.StartColumn(columnStart());
     const std::int64_t height = target.Height();
-    for (std::int64_t row = 1; row <= height; ++row) {
-      target.SetCount(static_cast<int>(column), static_cast<int>(row), EscapeCount(cr, ci));
-      ci = Advance(ci, delta);
+    for (std::int64_t first = 0; first < height; first += ChunkRows) {
+      const std::int64_t wanted = std::min(ChunkRows, height - first);
+      const std::int64_t available = rows.Extend(first + wanted + 1) - first;
+      const auto computed = static_cast<int>(std::min(wanted, available));
+      EscapeCounts(kernel, cr, rows.Parts() + first, computed, counts.data());
+      for (int k = 0; k < computed; ++k) {
+        if (counts[static_cast<std::size_t>(k)] == 0)
+          throw EOverflow();
+        target.SetCount(static_cast<int>(column), static_cast<int>(first + k + 1),
+                        counts[static_cast<std::size_t>(k)]);
+      }
+      if (available <= wanted)
+        throw EOverflow();
     }
     cr = Advance(cr, delta);
   }
+}
+
+void SweepCounts(double a, const TColumnStartSource& columnStart, double delta,
+                 TCountTarget& target) {
+  SweepCountsWith(FastestKernel(), a, columnStart, delta, target);
 }
 
 void SweepRegion(double a, const TColumnStartSource& columnStart, double delta,

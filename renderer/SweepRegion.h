@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "FastEscape.h"
 #include "PixelTarget.h"
 
 namespace quendrel {
@@ -25,9 +26,14 @@ class TCountTarget {
 void SweepRegion(double a, const TColumnStartSource& columnStart, double delta,
                  TPixelTarget& target);
 
-// The same sweep, handing out the counts instead of their colours.
+// The same sweep, handing out the counts instead of their colours. Both compute the counts
+// with the fastest kernel this processor runs.
 void SweepCounts(double a, const TColumnStartSource& columnStart, double delta,
                  TCountTarget& target);
+
+// The same sweep with a chosen kernel; every kernel gives the same counts.
+void SweepCountsWith(TEscapeKernel kernel, double a, const TColumnStartSource& columnStart,
+                     double delta, TCountTarget& target);
 
 // The real and imaginary parts of the last column and row a sweep of width × height computes,
 // reached by the sweep's own additions.

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+#include "renderer/FastEscape.h"
+#include "renderer/Raster.h"
+
+// The renderers the benchmark compares, each sweeping a view column by column into counts:
+// the exact ones and the inexact ones a user could pick instead.
+namespace quendrel::bench {
+
+struct TView {
+  const char* name;
+  double a;
+  double b;
+  double delta;
+  int width;
+  int height;
+};
+
+// The straightforward exact loop: EscapeCount on the x87 unit, pixel by pixel.
+void X87Sweep(const TView& view, TCountRaster& counts);
+
+// The exact sweep with a chosen vector kernel.
+void KernelSweep(TEscapeKernel kernel, const TView& view, TCountRaster& counts);
+
+// The typical inexact renderer: the same loop in plain doubles.
+void DoubleSweep(const TView& view, TCountRaster& counts);
+
+// The same double loop on eight points per vector with eight vectors in flight, as wide as
+// the fastest exact kernel: the speed of light for this work.
+void InexactSimdSweep(const TView& view, TCountRaster& counts);
+
+// The escape counts of that double loop for the points cr + i·ci[k], k < n.
+void InexactSimdCounts(double cr, const double* ci, int n, std::uint8_t* counts);
+
+}  // namespace quendrel::bench

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+namespace quendrel {
+
+// The ways of computing the escape counts of many points at once. Every one of them yields
+// exactly the counts of EscapeCount; they differ only in speed.
+enum class TEscapeKernel {
+  X87,     // EscapeCount point by point: runs everywhere and is the reference
+  Avx2,    // four points per vector, with an error bound in round-to-nearest arithmetic
+  Avx512,  // eight points per vector, with the bounds rounded outwards by the hardware
+};
+
+// Whether this processor can run kernel, and the fastest kernel it can run.
+bool KernelSupported(TEscapeKernel kernel);
+TEscapeKernel FastestKernel();
+
+// How often a vector kernel handed a point to the x87 arithmetic because its own could not
+// prove the result.
+struct TEscapeStats {
+  std::int64_t fallbacks = 0;
+};
+
+// The escape counts of the points cr + i·ci[k], k < n, into counts[k]: each one what
+// EscapeCount(cr, ci[k]) returns, or 0 where it raises EOverflow. Raises nothing itself.
+void EscapeCounts(TEscapeKernel kernel, double cr, const double* ci, int n, std::uint8_t* counts,
+                  TEscapeStats* stats = nullptr);
+
+}  // namespace quendrel

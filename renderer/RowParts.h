@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace quendrel {
+
+// One step of a sweep's running coordinate: the sum is formed in extended precision and then
+// stored into a double, so it rounds twice, exactly as the x87 unit does. Raises EOverflow when
+// the sum leaves the double range.
+double Advance(double coordinate, double delta);
+
+// The imaginary parts of a column's rows: the column's start, then one Advance by delta per
+// row. Every column that starts from the same value walks the same sequence, so the parts are
+// kept from one column to the next and only extended as far as a column needs them.
+class TRowParts {
+ public:
+  explicit TRowParts(double delta) : delta_(delta) {}
+
+  // Begins a column whose first row has the imaginary part first.
+  void StartColumn(double first);
+
+  // Makes the parts of the first rows rows available and returns how many there are: fewer
+  // only when the Advance after the last of them overflows.
+  std::int64_t Extend(std::int64_t rows);
+
+  // The part of row k + 1 at index k.
+  const double* Parts() const { return parts_.data(); }
+
+ private:
+  double delta_;
+  std::vector<double> parts_;
+  bool overflows_ = false;
+};
+
+}  // namespace quendrel
