@@ -9,58 +9,13 @@
 #include "platform/core/Exceptions.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/ErrorBox.h"
+#include "tests/mainwindow/ErrorBoxWatcher.h"
 #include "tests/mainwindow/TestSuites.h"
 
 using Handler = std::function<void()>;
 Q_DECLARE_METATYPE(Handler)
 
 namespace quendrel {
-
-namespace {
-
-// What the error box showed while it was open.
-struct SeenBox {
-  bool shown = false;
-  QString caption;
-  QString text;
-  bool plainText = false;
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  QList<QAbstractButton*>::size_type buttons = 0;
-  bool okButton = false;
-  Qt::WindowModality modality = Qt::NonModal;
-  QWidget* owner = nullptr;
-  bool onScreen = false;
-};
-
-// Clicks the button and, should an error box open, reads it and closes it with its OK button.
-SeenBox ClickAndCloseAnyBox(QAbstractButton* button) {
-  SeenBox seen;
-  QTimer::singleShot(0, [&seen] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box)
-      return;
-    seen.shown = true;
-    seen.caption = box->windowTitle();
-    seen.text = box->text();
-    seen.plainText = box->textFormat() == Qt::PlainText;
-    seen.icon = box->icon();
-    seen.buttons = box->buttons().size();
-    seen.modality = box->windowModality();
-    seen.owner = box->parentWidget();
-    const QRect screen = box->screen()->availableGeometry();
-    QAbstractButton* ok = box->button(QMessageBox::Ok);
-    seen.okButton = ok != nullptr;
-    seen.onScreen = ok && screen.contains(box->frameGeometry()) &&
-                    screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size()));
-    if (ok)
-      QTest::mouseClick(ok, Qt::LeftButton);
-  });
-  QTest::mouseClick(button, Qt::LeftButton);
-  QTest::qWait(20);
-  return seen;
-}
-
-}  // namespace
 
 class ErrorBoxTest : public QObject {
   Q_OBJECT

@@ -10,6 +10,7 @@ namespace quendrel {
 int RunLayoutTests(int argc, char** argv);
 int RunKeyboardTests(int argc, char** argv);
 int RunErrorBoxTests(int argc, char** argv);
+int RunStartCommandTests(int argc, char** argv);
 
 // The control of the main window that its stored layout names.
 inline QWidget* Control(TForm1& form, const QString& name) {

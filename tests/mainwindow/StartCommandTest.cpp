@@ -1,0 +1,196 @@
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "platform/core/DecimalSeparator.h"
+#include "platform/qt/Colors.h"
+#include "renderer/EscapeCount.h"
+#include "tests/mainwindow/ErrorBoxWatcher.h"
+#include "tests/mainwindow/TestSuites.h"
+
+namespace quendrel {
+
+namespace {
+
+QImage Blank() {
+  QImage picture(769, 559, QImage::Format_RGB32);
+  picture.fill(ToQColor(clBtnFace));
+  return picture;
+}
+
+// The picture quendrel-render draws from the same texts.
+QImage RenderedByTheTool(const QStringList& fieldTexts) {
+  QTemporaryDir directory;
+  const QString file = directory.filePath(QStringLiteral("view.png"));
+  QProcess render;
+  render.start(QStringLiteral(QUENDREL_RENDER),
+               {QStringLiteral("--separator"), QStringLiteral(","), QStringLiteral("--a"),
+                fieldTexts[0], QStringLiteral("--b"), fieldTexts[1], QStringLiteral("--delta"),
+                fieldTexts[2], QStringLiteral("-o"), file});
+  if (!render.waitForFinished() || render.exitCode() != 0)
+    return {};
+  return QImage(file).convertToFormat(QImage::Format_RGB32);
+}
+
+// Where two pictures first differ, or nothing when they are the same pixel for pixel. (Images
+// read from a file carry a colour space that QImage's own comparison holds against them.)
+QString FirstDifference(const QImage& actual, const QImage& expected) {
+  if (actual.size() != expected.size())
+    return QStringLiteral("the sizes differ");
+  for (int y = 0; y < actual.height(); ++y)
+    for (int x = 0; x < actual.width(); ++x)
+      if (actual.pixel(x, y) != expected.pixel(x, y))
+        return QStringLiteral("(%1, %2): %3 instead of %4")
+            .arg(x)
+            .arg(y)
+            .arg(actual.pixel(x, y), 0, 16)
+            .arg(expected.pixel(x, y), 0, 16);
+  return {};
+}
+
+QImage Shown(TPaintBox& paintBox) {
+  return paintBox.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+class StartCommandTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    SetDecimalSeparator(U',');
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  }
+  void cleanup() {
+    form_.reset();
+    SetDecimalSeparator(U'.');
+  }
+
+  void DefaultViewMatchesQuendrelRenderPixelForPixel() {
+    QVERIFY(!ClickAndCloseAnyBox(form_->Button1).shown);
+    const QImage expected = RenderedByTheTool({"-2,3", "-1,3", "0,005"});
+    QVERIFY(!expected.isNull());
+    QCOMPARE(FirstDifference(form_->PaintBox1->Picture(), expected), QString());
+    QCOMPARE(FirstDifference(Shown(*form_->PaintBox1), expected), QString());
+    QCOMPARE(form_->PaintBox1->Picture().pixel(1, 1), qRgb(255, 0, 0));
+    QCOMPARE(form_->PaintBox1->Picture().pixel(461, 261), qRgb(0, 0, 0));
+    QCOMPARE(form_->PaintBox1->Picture().pixel(300, 300), qRgb(0, 128, 0));
+  }
+
+  // Each failure stops the command where it arises; the fields keep their texts, and the
+  // pixels drawn before it stay.
+  void FailuresReachTheBoxInTheirOrder_data() {
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("drawsSomething");
+    const QString overflow = QStringLiteral("Gleitkommaüberlauf.");
+    QTest::newRow("defaults with a decimal point")
+        << QStringList{"-2,3", "-1,3", "0,005"} << "."
+        << "'-2,3' ist kein gültiger Gleitkommawert." << false;
+    QTest::newRow("rejected a before everything")
+        << QStringList{"a", "b", "d"} << ","
+        << "'a' ist kein gültiger Gleitkommawert." << false;
+    QTest::newRow("a beyond the double range before a rejected b")
+        << QStringList{"1E400", "b", "d"} << "," << overflow << false;
+    QTest::newRow("rejected b before a rejected delta")
+        << QStringList{"0", " b ", "d"} << ","
+        << "' b ' ist kein gültiger Gleitkommawert." << false;
+    QTest::newRow("rejected delta before b beyond the double range")
+        << QStringList{"0", "1E400", "0,0,1"} << ","
+        << "'0,0,1' ist kein gültiger Gleitkommawert." << false;
+    QTest::newRow("delta beyond the double range")
+        << QStringList{"0", "0", "-1E400"} << "," << overflow << false;
+    QTest::newRow("b beyond the double range at the first column")
+        << QStringList{"-2,3", "1E400", "0,005"} << "," << overflow << false;
+    QTest::newRow("a point beyond the single range at the first pixel")
+        << QStringList{"1E39", "0", "0,005"} << "," << overflow << false;
+    QTest::newRow("a point beyond the single range part-way")
+        << QStringList{"0", "0", "1E37"} << "," << overflow << true;
+  }
+  void FailuresReachTheBoxInTheirOrder() {
+    QFETCH(QStringList, fields);
+    QFETCH(QString, separator);
+    QFETCH(QString, text);
+    QFETCH(bool, drawsSomething);
+    SetDecimalSeparator(separator.front().unicode());
+    TEdit* edits[] = {form_->Edit1, form_->Edit2, form_->Edit3};
+    for (int i = 0; i < 3; ++i)
+      edits[i]->setText(fields[i]);
+
+    const SeenBox box = ClickAndCloseAnyBox(form_->Button1);
+    QVERIFY(box.shown);
+    QCOMPARE(box.text, text);
+    for (int i = 0; i < 3; ++i)
+      QCOMPARE(edits[i]->text(), fields[i]);
+    QCOMPARE(form_->PaintBox1->Picture() != Blank(), drawsSomething);
+    QCOMPARE(FirstDifference(Shown(*form_->PaintBox1), form_->PaintBox1->Picture()), QString());
+    QVERIFY(form_->isVisible());
+  }
+
+  // Column 1 runs up to the point 0 + 3.4·10³⁸ i; the pixels above it are drawn, those
+  // from the overflowing one on are not.
+  void AnOverflowPartWayKeepsThePixelsBeforeIt() {
+    form_->Edit1->setText(QStringLiteral("0"));
+    form_->Edit2->setText(QStringLiteral("0"));
+    form_->Edit3->setText(QStringLiteral("1E38"));
+    QVERIFY(ClickAndCloseAnyBox(form_->Button1).shown);
+    const QImage& picture = form_->PaintBox1->Picture();
+    QCOMPARE(picture.pixel(1, 1), qRgb(0, 0, 0));
+    for (int y = 2; y <= 4; ++y)
+      QCOMPARE(picture.pixel(1, y), qRgb(255, 0, 0));
+    QCOMPARE(picture.pixel(1, 5), qRgb(240, 240, 240));
+    QCOMPARE(picture.pixel(2, 1), qRgb(240, 240, 240));
+  }
+
+  void ZeroDeltaPaintsTheAreaInTheColourOfTheFirstPoint() {
+    form_->Edit3->setText(QStringLiteral("0"));
+    QVERIFY(!ClickAndCloseAnyBox(form_->Button1).shown);
+    QImage expected(769, 559, QImage::Format_RGB32);
+    expected.fill(ToQColor(BandColor(EscapeCount(-2.3, -1.3))));
+    for (int i = 0; i < 769; ++i)
+      expected.setPixel(i, 0, qRgb(240, 240, 240));
+    for (int i = 0; i < 559; ++i)
+      expected.setPixel(0, i, qRgb(240, 240, 240));
+    QCOMPARE(form_->PaintBox1->Picture(), expected);
+  }
+
+  // A new command overwrites the old picture pixel by pixel and clears nothing first: what
+  // lies in column 0 stays.
+  void ASecondStartDrawsTheSamePictureOverTheFirst() {
+    form_->PaintBox1->Canvas().SetPixel(0, 7, clRed);
+    QVERIFY(!ClickAndCloseAnyBox(form_->Button1).shown);
+    const QImage first = form_->PaintBox1->Picture();
+    QVERIFY(!ClickAndCloseAnyBox(form_->Button1).shown);
+    QCOMPARE(form_->PaintBox1->Picture(), first);
+    QCOMPARE(first.pixel(0, 7), qRgb(255, 0, 0));
+  }
+
+  void ARepaintAfterTheSweepShowsThePictureAgain() {
+    QVERIFY(!ClickAndCloseAnyBox(form_->Button1).shown);
+    const QImage picture = form_->PaintBox1->Picture();
+    form_->hide();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    form_->PaintBox1->repaint();
+    QCOMPARE(FirstDifference(Shown(*form_->PaintBox1), picture), QString());
+    QCOMPARE(form_->PaintBox1->Picture(), picture);
+  }
+
+ private:
+  std::unique_ptr<TForm1> form_;
+};
+
+int RunStartCommandTests(int argc, char** argv) {
+  StartCommandTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+}  // namespace quendrel
+
+#include "StartCommandTest.moc"
