@@ -10,7 +10,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 DESTDIR="$work/root" cmake --install "$build" --prefix /usr >/dev/null
 root="$work/root/usr"
-for file in bin/quendrel-render share/applications/quendrel.desktop \
+for file in bin/quendrel bin/quendrel-render share/applications/quendrel.desktop \
   share/man/man1/quendrel-render.1 share/icons/hicolor/{48x48,128x128,256x256}/apps/quendrel.png; do
   [ -e "$root/$file" ] || fail "not installed: $file"
 done
@@ -34,7 +34,7 @@ echo "Package: $(basename "$deb")"
 dpkg-deb -c "$deb" | awk '{print "  " $6}'
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for dependency in libpng16 qt6-qpa-plugins; do
+for dependency in libpng16 libqt6widgets6 qt6-qpa-plugins fonts-wine; do
   grep -q "$dependency" <<<"$depends" || fail "the package does not depend on $dependency"
 done
 

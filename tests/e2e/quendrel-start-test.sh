@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The whole program as a user meets it, in a real X window on an Xvfb display of its own:
+# started with a German numeric locale, Enter (the button has the focus) draws the default
+# view exactly as quendrel-render draws it; a copy named PLOTTER started with a "." locale
+# answers Enter with an error box titled "Plotter". Closing the box and the windows ends both
+# programs with exit code 0.
+set -euo pipefail
+quendrel=$1
+render=$2
+close_window=$3
+screenshot=$4
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# Polls a command for up to ten seconds.
+wait_for() {
+  for _ in $(seq 100); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+wait_for test -s "$work/display" || { cat "$work/xvfb.log"; echo "FAIL: no Xvfb"; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+
+# Starts a program with the given locale variables and prints its process id; the window's id
+# is left in $work/window.
+start() {
+  local program=$1 name=$2
+  shift 2
+  env -u LC_ALL -u LC_NUMERIC -u LANG "$@" DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb \
+    "$program" 2>>"$work/programs.log" &
+  echo $! >"$work/pid"
+  timeout 10 xdotool search --sync --onlyvisible --name "^$name\$" | head -1 >"$work/window"
+  # Without a window manager, the window gets the input focus as one would give it.
+  xdotool windowfocus "$(cat "$work/window")"
+}
+# Closes a window as a window manager's close button does and checks that its program ends
+# with exit code 0.
+close_and_expect_exit_zero() {
+  local window=$1 pid=$2 what=$3
+  "$close_window" "$window" || fail "could not ask the $what window to close"
+  ended() { ! kill -0 "$pid" 2>/dev/null; }
+  if wait_for ended; then
+    local status=0
+    wait "$pid" || status=$?
+    [ "$status" -eq 0 ] || fail "$what exited with $status"
+  else
+    fail "$what still runs after its window was closed"
+  fi
+}
+
+# With the decimal comma, Enter draws the default view.
+start "$quendrel" Quendrel LC_NUMERIC=de_DE.UTF-8
+app=$(cat "$work/pid")
+pids+=("$app")
+window=$(cat "$work/window")
+[ -n "$window" ] || { cat "$work/programs.log"; echo "FAIL: no window Quendrel"; exit 1; }
+"$render" --separator , --a -2,3 --b -1,3 --delta 0,005 -o "$work/expected.png"
+xdotool key --window "$window" Return
+differing() {
+  import -window "$window" "$work/screen.png"
+  convert "$work/screen.png" -crop 769x559+8+10 +repage "$work/area.png"
+  compare -metric AE "$work/area.png" "$work/expected.png" null: 2>&1 || true
+}
+drawn() { [ "$(differing)" = 0 ]; }
+wait_for drawn || fail "the drawing area differs from quendrel-render's picture in $(differing) pixels"
+cp "$work/screen.png" "$screenshot"
+close_and_expect_exit_zero "$window" "$app" quendrel
+
+# A copy named PLOTTER with a decimal point: the default texts are rejected in a box that
+# carries the program's title.
+cp "$quendrel" "$work/PLOTTER"
+start "$work/PLOTTER" Quendrel LC_NUMERIC=C
+plotter=$(cat "$work/pid")
+pids+=("$plotter")
+window=$(cat "$work/window")
+xdotool key --window "$window" Return
+box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Plotter$' | head -1) ||
+  fail "no error box titled Plotter"
+if [ -n "${box:-}" ]; then
+  xdotool windowfocus "$box"
+  xdotool key Return
+  closed() { ! xdotool search --onlyvisible --name '^Plotter$' >/dev/null; }
+  wait_for closed || fail "Enter did not close the error box"
+  import -window "$window" "$work/screen.png"
+  [ "$(convert "$work/screen.png" -crop 769x559+8+10 +repage -format %c histogram:info: | wc -l)" = 1 ] ||
+    fail "the rejected command drew something"
+fi
+close_and_expect_exit_zero "$window" "$plotter" PLOTTER
+
+[ "$failures" -eq 0 ] && echo "quendrel start: all checks passed"
+exit "$failures"
