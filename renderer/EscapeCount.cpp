@@ -1,7 +1,5 @@
 #include "EscapeCount.h"
 
-#include <array>
-
 #include "EscapeStep.h"
 #include "platform/core/Exceptions.h"
 
@@ -24,13 +22,6 @@ int EscapeCount(double cr, double ci) {
   if (count == 0)
     throw EOverflow();
   return count;
-}
-
-TColor BandColor(int count) {
-  static constexpr std::array<TColor, 11> bands = {
-      clRed, clGreen, clOlive, clNavy, clYellow, clTeal, clGray, clSilver, clAqua, clLime, clBlack,
-  };
-  return bands[count / 10];
 }
 
 }  // namespace quendrel

@@ -12,19 +12,25 @@ namespace quendrel {
 
 namespace {
 
+// The rows of a column computed together before they are written.
+constexpr std::size_t ChunkRows = 1024;
+
 class TColorWriter : public TCountTarget {
  public:
   explicit TColorWriter(TPixelTarget& target) : target_(target) {}
   int Width() const override { return target_.Width(); }
   int Height() const override { return target_.Height(); }
   void SetCount(int x, int y, int count) override { target_.SetPixel(x, y, BandColor(count)); }
+  void SetColumnCounts(int x, int y, std::span<const std::uint8_t> counts) override {
+    for (std::size_t k = 0; k < counts.size(); ++k)
+      colors_[k] = BandColor(counts[k]);
+    target_.SetColumnPixels(x, y, std::span(colors_.data(), counts.size()));
+  }
 
  private:
   TPixelTarget& target_;
+  std::array<TColor, ChunkRows> colors_;
 };
-
-// The rows of a column computed together before they are written.
-constexpr std::int64_t ChunkRows = 1024;
 
 }  // namespace
 
@@ -45,18 +51,16 @@ void SweepCountsWith(TEscapeKernel kernel, double a, const TColumnStartSource& c
   for (std::int64_t column = 1; column <= width; ++column) {
     rows.StartColumn(columnStart());
     const std::int64_t height = target.Height();
-    for (std::int64_t first = 0; first < height; first += ChunkRows) {
-      const std::int64_t wanted = std::min(ChunkRows, height - first);
+    for (std::int64_t first = 0; first < height; first += std::int64_t{ChunkRows}) {
+      const std::int64_t wanted = std::min(std::int64_t{ChunkRows}, height - first);
       const std::int64_t available = rows.Extend(first + wanted + 1) - first;
       const auto computed = static_cast<int>(std::min(wanted, available));
       EscapeCounts(kernel, cr, rows.Parts() + first, computed, counts.data());
-      for (int k = 0; k < computed; ++k) {
-        if (counts[static_cast<std::size_t>(k)] == 0)
-          throw EOverflow();
-        target.SetCount(static_cast<int>(column), static_cast<int>(first + k + 1),
-                        counts[static_cast<std::size_t>(k)]);
-      }
-      if (available <= wanted)
+      const auto chunk = std::span(counts.data(), static_cast<std::size_t>(computed));
+      const auto overflowed = std::find(chunk.begin(), chunk.end(), 0);
+      target.SetColumnCounts(static_cast<int>(column), static_cast<int>(first + 1),
+                             {chunk.begin(), overflowed});
+      if (overflowed != chunk.end() || available <= wanted)
         throw EOverflow();
     }
     cr = Advance(cr, delta);

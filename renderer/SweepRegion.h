@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <span>
 
 #include "FastEscape.h"
 #include "PixelTarget.h"
@@ -17,6 +19,12 @@ class TCountTarget {
   virtual int Width() const = 0;
   virtual int Height() const = 0;
   virtual void SetCount(int x, int y, int count) = 0;
+
+  // Writes counts of column x from row y down, exactly as SetCount would one after the other.
+  virtual void SetColumnCounts(int x, int y, std::span<const std::uint8_t> counts) {
+    for (const std::uint8_t count : counts)
+      SetCount(x, y++, count);
+  }
 };
 
 // Draws the region whose first column has real part a, each column's first row the imaginary

@@ -22,20 +22,33 @@ class TCanvas : public TPixelTarget {
   int Width() const override;
   int Height() const override;
   void SetPixel(int x, int y, TColor color) override;
+  void SetColumnPixels(int x, int y, std::span<const TColor> colors) override;
 
   // Shows on the screen every pixel written since the last time.
   void Present();
 
  private:
+  friend class TPaintBox;
   static constexpr int FrameMilliseconds = 16;
-  static constexpr int WritesBetweenClockReadings = 256;
 
-  void BeginStrip();
+  // Draws from now on into this picture, which the paint box owns.
+  void Attach(QImage& picture);
+  void EnterColumn(int x);
 
   TPaintBox& owner_;
-  QRect strip_;  // written since the last presentation; empty when nothing is pending
+  // The picture's pixels, held here since a write must not cost more than the pixel itself;
+  // fetched anew at every strip, as a copy of the picture taken meanwhile shares them.
+  uchar* pixels_ = nullptr;
+  qsizetype bytesPerLine_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+  // A sweep draws column by column, so the pixels written since the last presentation are
+  // kept as the columns from stripLeft_ to stripRight_; column_ is the one written last.
+  bool stripPending_ = false;
+  int stripLeft_ = 0;
+  int stripRight_ = 0;
+  int column_ = -1;
   QElapsedTimer sinceLastFrame_;
-  int writesUntilClockReading_ = 0;
 };
 
 // A drawing area: a picture kept in memory, on the form's background where nothing has been

@@ -2,6 +2,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <memory>
+#include <vector>
 
 #include "platform/qt/Colors.h"
 #include "tests/mainwindow/TestSuites.h"
@@ -186,6 +187,31 @@ class LayoutTest : public QObject {
     QFETCH(QColor, shown);
     form_->PaintBox1->Canvas().SetPixel(1, 1, color);
     QCOMPARE(form_->PaintBox1->grab().toImage().pixelColor(1, 1), shown);
+  }
+
+  // A column written at once lands exactly where single writes would, clipped alike.
+  void CanvasWritesAColumnAsSinglePixelsWould_data() {
+    QTest::addColumn<QPoint>("start");
+    QTest::addColumn<int>("length");
+    QTest::newRow("inside") << QPoint(5, 10) << 20;
+    QTest::newRow("across the top edge") << QPoint(5, -3) << 6;
+    QTest::newRow("across the bottom edge") << QPoint(768, 550) << 20;
+    QTest::newRow("right of the area") << QPoint(769, 0) << 10;
+    QTest::newRow("left of the area") << QPoint(-1, 0) << 10;
+    QTest::newRow("below the area") << QPoint(3, 559) << 10;
+  }
+  void CanvasWritesAColumnAsSinglePixelsWould() {
+    QFETCH(QPoint, start);
+    QFETCH(int, length);
+    std::vector<TColor> colors;
+    for (int k = 0; k < length; ++k)
+      colors.push_back(k % 2 ? clNavy : clLime);
+    TForm1 single;
+    for (int k = 0; k < length; ++k)
+      single.PaintBox1->Canvas().SetPixel(start.x(), start.y() + k, colors[std::size_t(k)]);
+    form_->PaintBox1->Canvas().SetColumnPixels(start.x(), start.y(), colors);
+    QCOMPARE(form_->PaintBox1->Picture(), single.PaintBox1->Picture());
+    QCOMPARE(form_->PaintBox1->grab().toImage(), single.PaintBox1->grab().toImage());
   }
 
  private:

@@ -161,11 +161,15 @@ class StartCommandTest : public QObject {
   }
 
   // A new command overwrites the old picture pixel by pixel and clears nothing first: what
-  // lies in column 0 stays.
+  // lies in column 0 stays. A copy of the picture taken before keeps what it showed then.
   void ASecondStartDrawsTheSamePictureOverTheFirst() {
     form_->PaintBox1->Canvas().SetPixel(0, 7, clRed);
     QVERIFY(!ClickAndCloseAnyBox(form_->Button1).shown);
     const QImage first = form_->PaintBox1->Picture();
+    form_->Edit3->setText(QStringLiteral("0"));
+    QVERIFY(!ClickAndCloseAnyBox(form_->Button1).shown);
+    QVERIFY(form_->PaintBox1->Picture() != first);
+    form_->Edit3->setText(QStringLiteral("0,005"));
     QVERIFY(!ClickAndCloseAnyBox(form_->Button1).shown);
     QCOMPARE(form_->PaintBox1->Picture(), first);
     QCOMPARE(first.pixel(0, 7), qRgb(255, 0, 0));

@@ -1,0 +1,123 @@
+// Time from a click on Start to the last pixel presented in the window, on Qt's offscreen
+// platform, against the same sweep into memory:
+//   build/bench/quendrel-window-bench [--benchmark_filter=...]
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "mainwindow/Form1.h"
+#include "platform/core/DecimalSeparator.h"
+#include "platform/qt/Application.h"
+#include "renderer/Raster.h"
+#include "renderer/SweepRegion.h"
+
+namespace quendrel {
+namespace {
+
+constexpr double A = -2.3, B = -1.3, Delta = 0.005;
+
+// Counts the paint events of the drawing area: the frames presented during a command.
+class TPaintCounter : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint)
+      ++paints;
+    return false;
+  }
+};
+
+void KernelAlone(benchmark::State& state) {
+  TCountRaster counts(769, 559);
+  for (auto _ : state) {
+    SweepCounts(
+        A, [] { return B; }, Delta, counts);
+    benchmark::DoNotOptimize(counts.Counts().data());
+  }
+}
+
+void SweepIntoRaster(benchmark::State& state) {
+  TRaster raster(769, 559);
+  for (auto _ : state) {
+    SweepRegion(
+        A, [] { return B; }, Delta, raster);
+    benchmark::DoNotOptimize(raster.Pixels().data());
+  }
+}
+
+// A click runs the whole command; the last strip reaches the screen once the message loop
+// runs again, which processEvents stands in for.
+void StartToLastPixel(benchmark::State& state) {
+  SetDecimalSeparator(U',');
+  TForm1 form;
+  form.show();
+  QCoreApplication::processEvents();
+  TPaintCounter counter;
+  form.PaintBox1->installEventFilter(&counter);
+  for (auto _ : state) {
+    form.Button1->click();
+    QCoreApplication::processEvents();
+  }
+  state.counters["frames_per_start"] =
+      benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
+}
+
+class TRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+      if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
+        const auto [kept, added] =
+            milliseconds_.try_emplace(run.run_name.function_name, run.GetAdjustedRealTime());
+        if (!added)
+          kept->second = std::min(kept->second, run.GetAdjustedRealTime());
+      }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const auto kernel = milliseconds_.find("KernelAlone");
+    if (kernel == milliseconds_.end())
+      return;
+    for (const auto& [name, milliseconds] : milliseconds_)
+      std::printf("%-18s %8.2f ms  %5.2f × the kernel alone\n", name.c_str(), milliseconds,
+                  milliseconds / kernel->second);
+  }
+
+ private:
+  std::map<std::string, double> milliseconds_;
+};
+
+}  // namespace
+}  // namespace quendrel
+
+int main(int argc, char** argv) {
+  using namespace quendrel;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  TApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  using TBenchmark = void (*)(benchmark::State&);
+  const std::pair<const char*, TBenchmark> benchmarks[] = {
+      {"KernelAlone", KernelAlone},
+      {"SweepIntoRaster", SweepIntoRaster},
+      {"StartToLastPixel", StartToLastPixel},
+  };
+  for (const auto& [name, function] : benchmarks)
+    benchmark::RegisterBenchmark(name, function)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(5);
+  TRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
