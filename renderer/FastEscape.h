@@ -9,7 +9,7 @@ namespace quendrel {
 enum class TEscapeKernel {
   X87,     // EscapeCount point by point: runs everywhere and is the reference
   Avx2,    // four points per vector, with an error bound in round-to-nearest arithmetic
-  Avx512,  // eight points per vector, with the bounds rounded outwards by the hardware
+  Avx512,  // eight points per vector, each rounding certified from the bits of its double
 };
 
 // Whether this processor can run kernel, and the fastest kernel it can run.

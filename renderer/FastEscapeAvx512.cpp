@@ -2,32 +2,50 @@
 //
 // Why the counts are exact. One turn of the x87 loop from the singles x, y computes
 //   the test  s = r64(x² + y²) ≥ 4,
-//   the step  x' = r24(r64(r64(x² − y²) + cr)),  y' = r24(r64(2xy + ci)),
+//   the step  x' = r24(X),  X = r64(r64(D) + cr),  D = x² − y²,
+//             y' = r24(Y),  Y = r64(T),            T = 2xy + ci,
 // where r64 rounds to a 64-bit significand and r24 to single (subnormals included, with an
-// overflow where the result leaves the single range). The squares and the product of singles
-// have at most 48 significant bits and are exact in doubles too, so only the sums can differ.
+// overflow where the result leaves the single range). The kernel keeps 2x and 2y, forms
+// d = r(2x·2x − 2y·2y), 4x̃ = r(d + 4cr) and 2ỹ = r(2x·2y + 2ci), one rounding r to the
+// nearest double each, so that x̃ = r(r(D) + cr) and ỹ = r(T): powers of two change no
+// rounding, as the values stay far from the ends of the double range (see below). Squares and
+// products of singles have at most 48 significant bits and are exact. So the kernel must show
+// that r24 rounds x̃ and ỹ as it rounds X and Y.
 //
-// The step. Every 53-bit number is a 64-bit one, so the 64-bit neighbours of a value lie
-// between its 53-bit neighbours: rounding downwards to 53 bits never lands above rounding to
-// nearest at 64 bits, and rounding upwards never below. All these roundings are monotonic, so
-// along the whole chain
-//   lo = rd53(rd53(x² − y²) + cr)  ≤  r64(r64(x² − y²) + cr)  ≤  ru53(ru53(x² − y²) + cr) = hi,
-// and in the same way rd53(2xy + ci) ≤ r64(2xy + ci) ≤ ru53(2xy + ci). The hardware forms these
-// bounds with its directed roundings. r24 is monotonic as well, so where r24(lo) = r24(hi) the
-// x87 value between them rounds to that same single. That holds wherever lo and hi fall: in
-// the normal range, in the subnormal range (where the singles lie 2⁻¹⁴⁹ apart), and beyond the
-// overflow threshold FLT_MAX + 2¹⁰³, where both ends round to the same infinity and the x87
-// store overflows just as well. Only where a rounding boundary of the single format (a midpoint
-// between neighbouring singles, or that threshold) lies within [lo, hi] can the results differ,
-// and there the lane leaves the vector. r24(lo) and r24(hi) may be zeros of opposite signs;
-// zeros of either sign lead to the same magnitudes in every later turn, and so to the same count.
+// The boundaries of r24 near a double v of binade [2^e, 2^(e+1)) within the single range are
+// the midpoints between neighbouring singles: the doubles of that binade whose low 29
+// significand bits are 2²⁸, and others at least 2²⁷ units of v's last place (ulp) away. The
+// overflow threshold FLT_MAX + 2¹⁰³ is such a midpoint too, the subnormal range is avoided.
+// Where no boundary lies within a proven distance of v, r24(v) is v rounded at bit 29, which
+// the integer unit does: add 2²⁸ to the bits and clear the low 29 (a carry into the exponent
+// is the step to the next binade).
 //
-// The test. s is compared with 4 on d = r53(x² + y²). 4 − 2⁻⁶³, halfway between 4 and the
-// extended below it, rounds to 4 (even), so the x87 loop escapes exactly when x² + y² ≥ 4 − 2⁻⁶³.
-// If d < 4 then d ≤ 4 − 2⁻⁵¹, so x² + y² < 4 − 2⁻⁵²: the loop goes on. If d > 4 then
-// x² + y² > 4: it escapes. Only d = 4 leaves the question open, and that lane leaves the vector.
+// The imaginary part. |Y − T| ≤ ½ulp64(T), |ỹ − T| ≤ ½ulp53(T), and ulp(T) ≤ ulp(ỹ), so
+// |Y − ỹ| < ulp(ỹ). A boundary other than ỹ itself lies at least one ulp(ỹ) from ỹ, so Y and
+// ỹ lie on the same side of every boundary unless ỹ is one: r24(Y) = r24(ỹ) wherever the low 29
+// bits of ỹ differ from 2²⁸. The range: a point goes through the vectors only where ci = 0 or
+// 2⁻⁶⁰ ≤ |ci| ≤ 2¹⁰⁰. For ci = 0 the iterate stays real and T = 0 exactly. Otherwise T is 0 or
+// |T| ≥ 2⁻¹¹²: ci is a multiple of 2⁻¹¹², and where |2xy| > |ci|/2 ≥ 2⁻⁶¹, 2xy, a product of
+// two 24-bit integers times a power of two, is a multiple of at least 2⁻¹⁰⁸. A going point has
+// x² + y² < 4, so |2xy| < 4 and |T| < 2¹⁰¹: ỹ is 0 or a normal single's neighbour, never near
+// the subnormal range or the overflow threshold.
 //
-// A lane that left the vector gets the x87 test and step for that one turn and rejoins.
+// The real part. With S = r64(D) + cr and S̃ = r(D) + cr: |X − S| ≤ ½ulp64(S), |S − S̃| ≤
+// |r64(D) − D| + |D − r(D)| ≤ 2⁻⁶³ + 2⁻⁵² as |D| ≤ x² + y² < 4, and |S̃ − x̃| ≤ ½ulp(x̃). Where
+// S̃ cancels, that middle term is large against ulp(x̃), so the kernel asks |x̃| ≥ 2⁻¹¹: then
+// ulp(x̃) ≥ 2⁻⁶³ and |S| < 4|x̃|, so |X − x̃| ≤ (2¹¹ + 1 + ½ + 2⁻⁹) ulp(x̃) < 2¹² ulp(x̃). It
+// accepts x̃ where also its low 29 bits lie at least 2¹² from 2²⁸: then no boundary lies
+// between X and x̃. With |cr| ≤ 2¹⁰⁰, |x̃| < 2¹⁰¹, far from the overflow threshold.
+//
+// The test compares r(2x·2x + 2y·2y) = 4q, q = r(x² + y²), with 16. 4 − 2⁻⁶³, halfway between 4
+// and the extended below it, rounds to 4 (even), so the x87 loop escapes exactly when
+// x² + y² ≥ 4 − 2⁻⁶³. If q < 4 then q ≤ 4 − 2⁻⁵¹, so x² + y² < 4 − 2⁻⁵²: the loop goes on. If
+// q > 4 then x² + y² > 4: it escapes. Only q = 4 leaves the question open, and that lane leaves
+// the vector.
+//
+// A lane that left the vector gets the x87 test and step for that one turn and rejoins. A
+// point outside the ranges above gets the x87 loop from the start. Zeros of either sign lead
+// to the same magnitudes in every later turn, and so to the same count.
 
 // GCC 12 takes the undefined inputs inside some AVX-512 intrinsics for uninitialised values.
 #pragma GCC diagnostic push
@@ -36,6 +54,7 @@
 #pragma GCC diagnostic pop
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "EscapeCount.h"
@@ -50,10 +69,22 @@ constexpr int Lanes = 8;
 // Eight independent vectors hide the latency of the chains; more would not fit the registers.
 constexpr int Vectors = 8;
 constexpr int GroupSize = Lanes * Vectors;
-constexpr int Downwards = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
-constexpr int Upwards = _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC;
 
-// Eight neighbouring points of a column. count holds MaxIterations until the lane stops.
+// The bits below a single's last place, and the midpoint between two singles among them.
+constexpr std::int64_t BelowSingle = (std::int64_t{1} << 29) - 1;
+constexpr std::int64_t Midpoint = std::int64_t{1} << 28;
+// The bits of 4x̃ get 9 added to the exponent, so that bit 62 is set only where |4x̃| ≥ 2⁻⁹
+// (a carry from the significand adds at most one), and 2²⁸ + 2¹² to the significand, so that
+// bits 13 to 28 are all clear exactly where the low 29 bits lie less than 2¹² from 2²⁸ (2¹²
+// below it included). Clearing the low 29 bits and taking 10 from the exponent then gives 2x'.
+constexpr std::int64_t RealOffset = (std::int64_t{9} << 52) + Midpoint + (std::int64_t{1} << 12);
+constexpr std::int64_t RealShift = std::int64_t{10} << 52;
+constexpr std::int64_t RealProof = (std::int64_t{1} << 62) | (BelowSingle & ~((1 << 13) - 1));
+constexpr double SmallestPart = 0x1p-60;
+constexpr double LargestPart = 0x1p100;
+
+// Eight neighbouring points of a column, doubled. count holds MaxIterations until the lane
+// stops.
 struct TPoints {
   __m512d x;
   __m512d y;
@@ -85,15 +116,15 @@ struct TSettled {
   for (; doubtful != 0; doubtful &= doubtful - 1) {
     const int lane = __builtin_ctz(doubtful);
     ++stats.fallbacks;
-    auto laneX = static_cast<float>(x[lane]);
-    auto laneY = static_cast<float>(y[lane]);
+    auto laneX = static_cast<float>(x[lane] / 2);
+    auto laneY = static_cast<float>(y[lane] / 2);
     if (Escaped(laneX, laneY)) {
       count[lane] = turn;
-    } else if (!TryStep(laneX, laneY, cr, ci[lane])) {
+    } else if (!TryStep(laneX, laneY, cr, ci[lane] / 2)) {
       count[lane] = 0;
     } else {
-      x[lane] = laneX;
-      y[lane] = laneY;
+      x[lane] = 2 * double{laneX};
+      y[lane] = 2 * double{laneY};
       going = static_cast<__mmask8>(going | 1U << lane);
     }
   }
@@ -101,41 +132,50 @@ struct TSettled {
           going};
 }
 
-// One turn of the loop for eight points; returns the lanes that go on.
-inline __mmask8 Turn(TPoints& points, __m512d cr, int turn, double scalarCr, TEscapeStats& stats) {
+// One turn of the loop for eight points; live counts the lanes that go on.
+inline void Turn(TPoints& points, __m512d fourCr, int turn, double cr, int& live,
+                 TEscapeStats& stats) {
   const __m512d x = points.x;
   const __m512d y = points.y;
   const __m512d yy = _mm512_mul_pd(y, y);
   const __m512d s = _mm512_fmadd_pd(x, x, yy);
-  const __mmask8 inside = _mm512_mask_cmp_pd_mask(points.active, s, _mm512_set1_pd(4), _CMP_LT_OQ);
-  const __m512d twoX = _mm512_add_pd(x, x);
-  const __m256 yLow = _mm512_cvtpd_ps(_mm512_fmadd_round_pd(twoX, y, points.ci, Downwards));
-  const __m256 yHigh = _mm512_cvtpd_ps(_mm512_fmadd_round_pd(twoX, y, points.ci, Upwards));
-  const __m256 xLow = _mm512_cvtpd_ps(
-      _mm512_add_round_pd(_mm512_fmsub_round_pd(x, x, yy, Downwards), cr, Downwards));
-  const __m256 xHigh =
-      _mm512_cvtpd_ps(_mm512_add_round_pd(_mm512_fmsub_round_pd(x, x, yy, Upwards), cr, Upwards));
-  __mmask8 proven = _mm256_mask_cmp_ps_mask(inside, xLow, xHigh, _CMP_EQ_OQ);
-  proven = _mm256_mask_cmp_ps_mask(proven, yLow, yHigh, _CMP_EQ_OQ);
-  points.x = _mm512_mask_cvtps_pd(x, proven, xLow);
-  points.y = _mm512_mask_cvtps_pd(y, proven, yLow);
-  if (proven != points.active) {
-    // A lane whose test proves an escape stops here; the others left for want of a proof.
-    const auto dropped = static_cast<__mmask8>(points.active & ~proven);
-    const __mmask8 escaped = _mm512_mask_cmp_pd_mask(dropped, s, _mm512_set1_pd(4), _CMP_GT_OQ);
-    points.count = _mm512_mask_mov_epi64(points.count, escaped, _mm512_set1_epi64(turn));
-    const unsigned doubtful = dropped & static_cast<__mmask8>(~escaped);
-    if (doubtful != 0) {
-      const TSettled settled = SettleDoubtful(points.x, points.y, points.ci, points.count, doubtful,
-                                              proven, turn, scalarCr, stats);
-      points.x = settled.x;
-      points.y = settled.y;
-      points.count = settled.count;
-      proven = settled.going;
-    }
+  const __mmask8 inside = _mm512_cmp_pd_mask(s, _mm512_set1_pd(16), _CMP_LT_OQ);
+  const __m512i real =
+      _mm512_add_epi64(_mm512_castpd_si512(_mm512_add_pd(_mm512_fmsub_pd(x, x, yy), fourCr)),
+                       _mm512_set1_epi64(RealOffset));
+  const __m512i imaginary = _mm512_add_epi64(_mm512_castpd_si512(_mm512_fmadd_pd(x, y, points.ci)),
+                                             _mm512_set1_epi64(Midpoint));
+  const __m512i proof = _mm512_set1_epi64(std::int64_t{1} << 62);
+  const __m512i single = _mm512_set1_epi64(~BelowSingle);
+  const __m512i least = _mm512_min_epu64(_mm512_and_si512(real, _mm512_set1_epi64(RealProof)),
+                                         _mm512_ternarylogic_epi64(imaginary, single, proof, 0xBA));
+  __mmask8 proven = _mm512_mask_cmp_epu64_mask(inside, least, proof, _MM_CMPINT_NLE);
+  points.x = _mm512_castsi512_pd(_mm512_mask_sub_epi64(_mm512_castpd_si512(x), proven,
+                                                       _mm512_and_si512(real, single),
+                                                       _mm512_set1_epi64(RealShift)));
+  points.y =
+      _mm512_castsi512_pd(_mm512_mask_and_epi64(_mm512_castpd_si512(y), proven, imaginary, single));
+  // Lanes that stopped before stay out of the decisions: an escaped one keeps its last
+  // values, and those without a point run on with ci = 0 unseen.
+  const auto dropped = static_cast<__mmask8>(points.active & ~proven);
+  if (dropped == 0)
+    return;
+  // A lane whose test proves an escape stops here; the others left for want of a proof.
+  const __mmask8 escaped = _mm512_mask_cmp_pd_mask(dropped, s, _mm512_set1_pd(16), _CMP_GT_OQ);
+  points.count = _mm512_mask_mov_epi64(points.count, escaped, _mm512_set1_epi64(turn));
+  auto going = static_cast<__mmask8>(points.active & ~dropped);
+  const unsigned doubtful = dropped & static_cast<__mmask8>(~escaped);
+  if (doubtful != 0) {
+    // The masked updates left the doubtful lanes as they were.
+    const TSettled settled = SettleDoubtful(points.x, points.y, points.ci, points.count, doubtful,
+                                            going, turn, cr, stats);
+    points.x = settled.x;
+    points.y = settled.y;
+    points.count = settled.count;
+    going = settled.going;
   }
-  points.active = proven;
-  return proven;
+  live -= __builtin_popcount(points.active) - __builtin_popcount(going);
+  points.active = going;
 }
 
 __mmask8 LoadMask(int remaining) {
@@ -144,12 +184,22 @@ __mmask8 LoadMask(int remaining) {
                             : static_cast<__mmask8>(0);
 }
 
-// A lane whose step overflowed holds an infinite part, which its next test saw escape.
-void StoreCounts(const TPoints& points, std::uint8_t* counts, __mmask8 lanes) {
-  const __m512d s = _mm512_fmadd_pd(points.x, points.x, _mm512_mul_pd(points.y, points.y));
-  const __mmask8 overflowed = _mm512_cmp_pd_mask(s, _mm512_set1_pd(__builtin_inf()), _CMP_EQ_OQ);
-  const __m512i count = _mm512_mask_mov_epi64(points.count, overflowed, _mm512_setzero_si512());
-  _mm512_mask_cvtepi64_storeu_epi8(counts, lanes, count);
+// The lanes whose points lie within the kernel's ranges; the others get the x87 loop at once.
+[[gnu::noinline]] __mmask8 KernelLanes(double cr, const double* ci, __mmask8 lanes,
+                                       std::uint8_t* counts, TEscapeStats& stats) {
+  const __m512d size = _mm512_abs_pd(_mm512_maskz_loadu_pd(lanes, ci));
+  __mmask8 inRange = _mm512_mask_cmp_pd_mask(lanes, size, _mm512_set1_pd(LargestPart), _CMP_LE_OQ);
+  inRange &=
+      static_cast<__mmask8>(_mm512_cmp_pd_mask(size, _mm512_set1_pd(SmallestPart), _CMP_GE_OQ) |
+                            _mm512_cmp_pd_mask(size, _mm512_setzero_pd(), _CMP_EQ_OQ));
+  if (!(std::fabs(cr) <= LargestPart))
+    inRange = 0;
+  for (unsigned outside = lanes & ~inRange; outside != 0; outside &= outside - 1) {
+    const int lane = __builtin_ctz(outside);
+    ++stats.fallbacks;
+    counts[lane] = static_cast<std::uint8_t>(ContinueEscapeCount(cr, ci[lane], 0, 0, 0));
+  }
+  return inRange;
 }
 
 }  // namespace
@@ -159,25 +209,30 @@ void StoreCounts(const TPoints& points, std::uint8_t* counts, __mmask8 lanes) {
 // measured slower than letting it idle.
 void EscapeCountsAvx512(double cr, const double* ci, int n, std::uint8_t* counts,
                         TEscapeStats& stats) {
-  const __m512d crs = _mm512_set1_pd(cr);
+  const __m512d fourCr = _mm512_set1_pd(4 * cr);
   for (int base = 0; base < n; base += GroupSize) {
     std::array<TPoints, Vectors> group;
+    std::array<__mmask8, Vectors> counted;
+    int live = 0;
     for (int v = 0; v < Vectors; ++v) {
-      const __mmask8 lanes = LoadMask(n - base - v * Lanes);
-      group[v] = {_mm512_setzero_pd(), _mm512_setzero_pd(),
-                  _mm512_maskz_loadu_pd(lanes, ci + base + v * Lanes),
-                  _mm512_set1_epi64(MaxIterations), lanes};
+      const int first = base + v * Lanes;
+      counted[v] = KernelLanes(cr, ci + first, LoadMask(n - first), counts + first, stats);
+      live += __builtin_popcount(counted[v]);
+    }
+    for (int v = 0; v < Vectors; ++v) {
+      const __m512d parts = _mm512_maskz_loadu_pd(counted[v], ci + base + v * Lanes);
+      group[v] = {_mm512_setzero_pd(), _mm512_setzero_pd(), _mm512_add_pd(parts, parts),
+                  _mm512_set1_epi64(MaxIterations), counted[v]};
     }
     for (int turn = 0; turn < MaxIterations; ++turn) {
-      __mmask8 going = 0;
 #pragma GCC unroll 8
       for (int v = 0; v < Vectors; ++v)
-        going = static_cast<__mmask8>(going | Turn(group[v], crs, turn, cr, stats));
-      if (going == 0)
+        Turn(group[v], fourCr, turn, cr, live, stats);
+      if (live == 0)
         break;
     }
     for (int v = 0; v < Vectors; ++v)
-      StoreCounts(group[v], counts + base + v * Lanes, LoadMask(n - base - v * Lanes));
+      _mm512_mask_cvtepi64_storeu_epi8(counts + base + v * Lanes, counted[v], group[v].count);
   }
 }
 
