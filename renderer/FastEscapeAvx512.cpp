@@ -147,9 +147,9 @@ inline void Turn(TPoints& points, __m512d fourCr, int turn, double cr, int& live
                                              _mm512_set1_epi64(Midpoint));
   const __m512i proof = _mm512_set1_epi64(std::int64_t{1} << 62);
   const __m512i single = _mm512_set1_epi64(~BelowSingle);
-  const __m512i least = _mm512_min_epu64(_mm512_and_si512(real, _mm512_set1_epi64(RealProof)),
-                                         _mm512_ternarylogic_epi64(imaginary, single, proof, 0xBA));
-  __mmask8 proven = _mm512_mask_cmp_epu64_mask(inside, least, proof, _MM_CMPINT_NLE);
+  __mmask8 proven = _mm512_mask_test_epi64_mask(inside, imaginary, _mm512_set1_epi64(BelowSingle));
+  proven = _mm512_mask_cmp_epu64_mask(proven, _mm512_and_si512(real, _mm512_set1_epi64(RealProof)),
+                                      proof, _MM_CMPINT_NLE);
   points.x = _mm512_castsi512_pd(_mm512_mask_sub_epi64(_mm512_castpd_si512(x), proven,
                                                        _mm512_and_si512(real, single),
                                                        _mm512_set1_epi64(RealShift)));
