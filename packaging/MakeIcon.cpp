@@ -8,6 +8,7 @@
 
 #include "renderer/Raster.h"
 #include "renderer/SweepRegion.h"
+#include "tools/OutputFile.h"
 #include "tools/PngFile.h"
 
 int main(int argc, char** argv) {
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
     for (int y = 0; y < size; ++y)
       for (int x = 0; x < size; ++x)
         icon.SetPixel(x, y, swept.Pixel(x + 1, y + 1));
-    WritePng(icon, argv[2]);
+    TOutputFile(argv[2]).Commit([&icon](std::FILE* file) { WritePng(icon, file); });
     return 0;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "quendrel-icon: %s\n", error.what());

@@ -1,16 +1,40 @@
 #!/usr/bin/env bash
-# Builds the conversion's libFuzzer target with clang in a build tree of its own and runs it
-# against the MPFR model, from the committed seed corpus, for the given number of seconds.
-# Usage: scripts/fuzz.sh [SECONDS [BUILD-DIR]]   (default 300 seconds in build-fuzz)
+# Builds the libFuzzer targets with clang in a build tree of their own and runs each of the
+# given targets for the given number of seconds, from its committed seed corpus:
+#   conversion  the text-to-number conversion against its MPFR model
+#   sweep       the sweep with the fast kernels against the plain x87 loop
+# Usage: scripts/fuzz.sh [SECONDS [BUILD-DIR [TARGET...]]]
+#        (default 300 seconds each, in build-fuzz, both targets one after the other)
 set -euo pipefail
 seconds=${1:-300}
 build=$(realpath -m "${2:-build-fuzz}")
+shift $(($# < 2 ? $# : 2))
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(conversion sweep)
 cd "$(dirname "$0")/.."
-cmake -S tests/fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  >/dev/null
-cmake --build "$build" -j2 >/dev/null
-corpus=$(mktemp -d)
-trap 'rm -rf "$corpus"' EXIT
-# New inputs go to a scratch corpus; the committed seeds are only read.
-"$build/text_to_float_fuzz" -max_total_time="$seconds" -max_len=6000 -print_final_stats=1 \
-  -artifact_prefix="$build/" "$corpus" tests/fuzz/corpus
+
+# Runs of both targets may start at once (ctest -j); one builds, the other waits for it.
+mkdir -p "$build"
+(
+  flock 9
+  cmake -S tests/fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    >/dev/null
+  cmake --build "$build" -j2 >/dev/null
+) 9>"$build/build.lock"
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+for target in "${targets[@]}"; do
+  case $target in
+    conversion) binary=text_to_float_fuzz corpus=text-to-float-corpus max_len=6000 ;;
+    sweep) binary=sweep_fuzz corpus=sweep-corpus max_len=26 ;;
+    *)
+      echo "fuzz.sh: unknown target '$target' (conversion or sweep)" >&2
+      exit 2
+      ;;
+  esac
+  # New inputs go to a scratch corpus; the committed seeds are only read.
+  mkdir "$scratch/$target"
+  "$build/$binary" -max_total_time="$seconds" -max_len="$max_len" -print_final_stats=1 \
+    -artifact_prefix="$build/$target-" "$scratch/$target" "tests/fuzz/$corpus"
+done

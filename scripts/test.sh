@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Quendrel and runs every test: the release build, then the unit tests again in a
-# build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds Quendrel and runs every test: the release build with a short run of each fuzz target,
+# then the unit and window tests again in a build with AddressSanitizer, LeakSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -12,4 +13,4 @@ ctest --test-dir build --output-on-failure --timeout 300 -j"$jobs"
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUENDREL_SANITIZE=ON >/dev/null
 cmake --build build-sanitize -j"$jobs"
-ctest --test-dir build-sanitize --output-on-failure --timeout 300 -j"$jobs" --label-exclude whole-tree
+ctest --test-dir build-sanitize --output-on-failure --timeout 300 -j"$jobs" --label-exclude '^(whole-tree|fuzz)$'

@@ -8,7 +8,7 @@
 
 namespace quendrel {
 
-void WritePng(const TRaster& raster, const std::string& path) {
+void WritePng(const TRaster& raster, std::FILE* file) {
   std::vector<std::uint8_t> rgb;
   rgb.reserve(raster.Pixels().size() * 3);
   for (const TColor color : raster.Pixels()) {
@@ -22,7 +22,7 @@ void WritePng(const TRaster& raster, const std::string& path) {
   image.width = static_cast<png_uint_32>(raster.Width());
   image.height = static_cast<png_uint_32>(raster.Height());
   image.format = PNG_FORMAT_RGB;
-  if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) {
+  if (!png_image_write_to_stdio(&image, file, 0, rgb.data(), 0, nullptr)) {
     const std::string reason = image.message;
     png_image_free(&image);
     throw std::runtime_error(reason);

@@ -1,12 +1,15 @@
 #include "RenderOptions.h"
 
 #include <charconv>
+#include <limits>
 #include <optional>
+#include <string>
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Extended.h"
 #include "platform/core/TextToFloat.h"
 #include "platform/core/Utf8.h"
+#include "tools/PngFile.h"
 
 namespace quendrel {
 
@@ -33,10 +36,15 @@ sign, digits, one separator, an exponent E or e (-2.3, +.5, 5E-3, --separator , 
 --describe prints the values they give. An option's value may follow it as the next
 argument or after "=" (--a=-2.3).
 
+The file appears whole or not at all: it is written to a temporary file beside it, which
+takes its name only when complete. A device or a pipe (-o /dev/stdout) is written into.
+A size must fit into this machine's memory (7 bytes a pixel for a PNG, 1 for counts), and
+a PNG has at most 1000000 pixels a side and 1431655765 in all.
+
 Exit status: 0 on success; 1 when the sweep overflows (what was drawn is written and
 "Gleitkommaüberlauf." printed) or the file cannot be written; 2 for a bad command line,
-a rejected number ("'...' ist kein gültiger Gleitkommawert.") or one beyond the range of
-a double ("Gleitkommaüberlauf.").
+a size too large, a rejected number ("'...' ist kein gültiger Gleitkommawert.") or one
+beyond the range of a double ("Gleitkommaüberlauf.").
 )";
 
 namespace {
@@ -146,6 +154,30 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
   if (options.output.empty())
     options.output = options.format == TOutputFormat::Png ? "quendrel.png" : "quendrel.counts";
   return options;
+}
+
+// A picture in memory takes four bytes a pixel for its colours and the PNG writer's buffer three
+// more; raw counts take one.
+std::uint64_t RenderBytes(const TRenderOptions& options) {
+  const std::uint64_t bytesPerPixel = options.format == TOutputFormat::Png ? 7 : 1;
+  const std::uint64_t pixels =
+      static_cast<std::uint64_t>(options.width) * static_cast<std::uint64_t>(options.height);
+  constexpr std::uint64_t Most = std::numeric_limits<std::uint64_t>::max();
+  return pixels > Most / bytesPerPixel ? Most : pixels * bytesPerPixel;
+}
+
+void CheckPictureSize(const TRenderOptions& options, std::uint64_t memory) {
+  const std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
+  if (options.format == TOutputFormat::Png && !PngWritable(options.width, options.height))
+    throw TUsageError("--size: " + size +
+                      " is too large for a PNG (at most 1000000 pixels a side and 1431655765 "
+                      "in all); --format counts takes it");
+  constexpr std::uint64_t MiB = 1 << 20;
+  const std::uint64_t bytes = RenderBytes(options);
+  if (bytes > memory)
+    throw TUsageError(
+        "--size: " + size + " needs " + std::to_string(bytes / MiB + (bytes % MiB != 0 ? 1 : 0)) +
+        " MiB of memory, more than the " + std::to_string(memory / MiB) + " MiB this machine has");
 }
 
 }  // namespace quendrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,6 +28,16 @@ class TUsageError : public std::runtime_error {
 };
 
 TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments);
+
+// The bytes of memory a render of the options takes: its picture and, for a PNG, the buffer
+// handed to the PNG writer.
+std::uint64_t RenderBytes(const TRenderOptions& options);
+
+// Raises TUsageError, before anything is allocated, where the picture cannot be drawn: a PNG
+// beyond what the PNG writer takes, or a render that needs more than the memory (in bytes)
+// of this machine. A vector of that size would not raise bad_alloc on Linux, which promises
+// memory it does not have; filling it would get the process killed instead.
+void CheckPictureSize(const TRenderOptions& options, std::uint64_t memory);
 
 extern const char* const RenderUsage;
 

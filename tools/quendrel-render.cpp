@@ -1,15 +1,18 @@
 // quendrel-render: draws a view into memory, exactly as the window draws it, and writes it
 // as a PNG or as raw escape counts.
 
-#include <cinttypes>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <string>
-#include <system_error>
-#include <vector>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "OutputFile.h"
 #include "PngFile.h"
 #include "RenderOptions.h"
 #include "platform/core/Exceptions.h"
@@ -38,33 +41,49 @@ void Describe(const TRenderOptions& options) {
               options.width, options.height);
 }
 
-// Writes through a temporary file beside the target, so that a failed write never leaves a
-// partial file under the requested name.
-template <typename Write>
-void WriteAtomically(const std::string& path, Write write) {
-  const std::string temporary = path + ".part";
-  try {
-    write(temporary);
-    std::filesystem::rename(temporary, path);
-  } catch (...) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    throw;
-  }
+void WriteCounts(const TCountRaster& counts, std::FILE* file) {
+  std::fwrite(counts.Counts().data(), 1, counts.Counts().size(), file);
 }
 
-void WriteCounts(const TCountRaster& counts, const std::string& path) {
-  std::ofstream file(path, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(counts.Counts().data()),
-             static_cast<std::streamsize>(counts.Counts().size()));
-  file.close();
-  if (!file)
-    throw std::runtime_error("cannot write " + path);
+std::uint64_t PhysicalMemory() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0)
+    return std::numeric_limits<std::uint64_t>::max();
+  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+}
+
+// What --help and --describe print must arrive whole, or the exit status says it did not.
+int FlushedStandardOutput() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+    return 0;
+  std::cerr << "quendrel-render: cannot write the standard output: " << std::strerror(errno)
+            << "\n";
+  return 1;
+}
+
+// An error is told on one line: control characters in a quoted argument are shown as \xNN.
+std::string OneLine(std::string_view message) {
+  std::string line;
+  for (const char character : message) {
+    const auto code = static_cast<unsigned char>(character);
+    if (code >= 0x20 && code != 0x7F) {
+      line += character;
+      continue;
+    }
+    char escaped[5];
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", code);
+    line += escaped;
+  }
+  return line;
 }
 
 // Sweeps the view into memory; an overflow stops the sweep, and what was drawn is still
-// written before the overflow is reported.
+// written before the overflow is reported. A size or a file that cannot be had is told before
+// the sweep begins.
 int Render(const TRenderOptions& options) {
+  CheckPictureSize(options, PhysicalMemory());
+  TOutputFile output(options.output);
   const double b = options.b;
   const auto columnStart = [b] { return b; };
   bool overflowed = false;
@@ -75,7 +94,7 @@ int Render(const TRenderOptions& options) {
     } catch (const EOverflow&) {
       overflowed = true;
     }
-    WriteAtomically(options.output, [&](const std::string& path) { WritePng(raster, path); });
+    output.Commit([&](std::FILE* file) { WritePng(raster, file); });
   } else {
     TCountRaster counts(options.width, options.height);
     try {
@@ -83,7 +102,7 @@ int Render(const TRenderOptions& options) {
     } catch (const EOverflow&) {
       overflowed = true;
     }
-    WriteAtomically(options.output, [&](const std::string& path) { WriteCounts(counts, path); });
+    output.Commit([&](std::FILE* file) { WriteCounts(counts, file); });
   }
   if (overflowed) {
     std::cerr << EOverflow().Message() << ".\n";
@@ -99,21 +118,21 @@ int main(int argc, char** argv) {
     const TRenderOptions options = ParseRenderOptions({argv + 1, argv + argc});
     if (options.help) {
       std::fputs(RenderUsage, stdout);
-      return 0;
+      return FlushedStandardOutput();
     }
     if (options.describe) {
       Describe(options);
-      return 0;
+      return FlushedStandardOutput();
     }
     return Render(options);
   } catch (const TUsageError& error) {
-    std::cerr << "quendrel-render: " << error.what() << "\n";
+    std::cerr << "quendrel-render: " << OneLine(error.what()) << "\n";
     return 2;
   } catch (const std::bad_alloc&) {
     std::cerr << "quendrel-render: not enough memory for a picture of that size\n";
     return 1;
   } catch (const std::exception& error) {
-    std::cerr << "quendrel-render: " << error.what() << "\n";
+    std::cerr << "quendrel-render: " << OneLine(error.what()) << "\n";
     return 1;
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,50 @@ TEST(RenderOptions, RejectsBadCommandLinesNamingTheCulprit) {
     try {
       ParseRenderOptions(arguments);
       ADD_FAILURE() << message << ": accepted";
+    } catch (const TUsageError& error) {
+      EXPECT_EQ(error.what(), message);
+    }
+  }
+}
+
+// The check comes before anything is allocated: a vector beyond the memory would not fail on
+// Linux but get the process killed once filled.
+TEST(RenderOptions, RefusesSizesBeyondTheMemoryOrThePngWriter) {
+  constexpr std::uint64_t GiB = 1 << 30;
+  const std::string beyondPng =
+      " is too large for a PNG (at most 1000000 pixels a side and 1431655765 in all); --format "
+      "counts takes it";
+  const struct {
+    std::vector<std::string> arguments;
+    std::uint64_t memory;
+    std::string message;  // empty where the size is taken
+  } cases[] = {
+      {{"--size", "1000x1000"}, 7'000'000, ""},
+      {{"--size", "1000x1000"},
+       6'999'999,
+       "--size: 1000x1000 needs 7 MiB of memory, more than the 6 MiB this machine has"},
+      {{"--size", "1000x1000", "--format", "counts"}, 1'000'000, ""},
+      {{"--size", "1000x1000", "--format", "counts"},
+       999'999,
+       "--size: 1000x1000 needs 1 MiB of memory, more than the 0 MiB this machine has"},
+      {{"--size", "2147483647x2147483647", "--format", "counts"},
+       64 * GiB,
+       "--size: 2147483647x2147483647 needs 4398046507009 MiB of memory, more than the 65536 MiB "
+       "this machine has"},
+      {{"--size", "1000000x1431"}, 64 * GiB, ""},
+      {{"--size", "1000000x1432"}, 64 * GiB, "--size: 1000000x1432" + beyondPng},
+      {{"--size", "1000001x1"}, 64 * GiB, "--size: 1000001x1" + beyondPng},
+      {{"--size", "1x1000001"}, 64 * GiB, "--size: 1x1000001" + beyondPng},
+      {{"--size", "1x1000001", "--format", "counts"}, 64 * GiB, ""},
+      {{"--size", "2147483647x2147483647"},
+       UINT64_MAX,
+       "--size: 2147483647x2147483647" + beyondPng},
+  };
+  for (const auto& [arguments, memory, message] : cases) {
+    const TRenderOptions options = ParseRenderOptions(arguments);
+    try {
+      CheckPictureSize(options, memory);
+      EXPECT_EQ(message, "") << arguments[1] << " taken";
     } catch (const TUsageError& error) {
       EXPECT_EQ(error.what(), message);
     }

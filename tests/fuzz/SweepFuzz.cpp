@@ -1,0 +1,155 @@
+// libFuzzer target: the sweep with its fast kernels must write exactly what the plain x87 sweep
+// writes, pixel for pixel in the same order, and overflow at the same pixel. The input holds
+// the bits of a, b and delta (eight bytes each, as the machine stores a double) and one byte
+// each for the width and the height.
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/core/Exceptions.h"
+#include "platform/core/Extended.h"
+#include "renderer/EscapeCount.h"
+#include "renderer/FastEscape.h"
+#include "renderer/SweepRegion.h"
+
+namespace {
+
+using namespace quendrel;
+
+struct TWrite {
+  int x;
+  int y;
+  int count;
+  bool operator==(const TWrite&) const = default;
+};
+
+// Everything a sweep wrote, in order, and whether it ended in an overflow.
+struct TRecord {
+  std::vector<TWrite> writes;
+  bool overflowed = false;
+};
+
+class TRecorder : public TCountTarget {
+ public:
+  TRecorder(int width, int height, TRecord& record)
+      : width_(width), height_(height), record_(record) {}
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+  void SetCount(int x, int y, int count) override { record_.writes.push_back({x, y, count}); }
+
+ private:
+  int width_;
+  int height_;
+  TRecord& record_;
+};
+
+// The sweep as the plain loop over EscapeCount: every coordinate advanced by one extended
+// addition stored into a double, the first error ending it.
+TRecord ReferenceSweep(double a, double b, double delta, int width, int height) {
+  TRecord record;
+  try {
+    double cr = a;
+    for (int column = 1; column <= width; ++column) {
+      double ci = b;
+      for (int row = 1; row <= height; ++row) {
+        record.writes.push_back({column, row, EscapeCount(cr, ci)});
+        ci = StoreDouble(Extended{ci} + delta);
+      }
+      cr = StoreDouble(Extended{cr} + delta);
+    }
+  } catch (const EOverflow&) {
+    record.overflowed = true;
+  }
+  return record;
+}
+
+// One of the sweeps under test, its target recording what it is given.
+template <typename Sweep>
+TRecord Recorded(Sweep sweep, double a, double b, double delta, int width, int height) {
+  TRecord record;
+  TRecorder target(width, height, record);
+  try {
+    sweep(
+        a, [b] { return b; }, delta, target);
+  } catch (const EOverflow&) {
+    record.overflowed = true;
+  }
+  return record;
+}
+
+std::string Shown(const TRecord& record, std::size_t index) {
+  if (index >= record.writes.size())
+    return record.overflowed ? "an overflow" : "the end";
+  const TWrite& write = record.writes[index];
+  return "(" + std::to_string(write.x) + ", " + std::to_string(write.y) +
+         ") = " + std::to_string(write.count);
+}
+
+void Compare(const char* sweep, double a, double b, double delta, int width, int height,
+             const TRecord& actual, const TRecord& expected) {
+  if (actual.writes == expected.writes && actual.overflowed == expected.overflowed)
+    return;
+  std::size_t k = 0;
+  while (k < actual.writes.size() && k < expected.writes.size() &&
+         actual.writes[k] == expected.writes[k])
+    ++k;
+  std::fprintf(stderr, "%s: a = %a, b = %a, delta = %a, %d x %d: write %zu: %s, the x87 sweep %s\n",
+               sweep, a, b, delta, width, height, k, Shown(actual, k).c_str(),
+               Shown(expected, k).c_str());
+  std::abort();
+}
+
+double DoubleAt(const std::uint8_t* data) {
+  double value;
+  std::memcpy(&value, data, sizeof value);
+  return value;
+}
+
+// Sizes from −1 to 40: a sweep of no column or of columns without rows is tried as well.
+int SizeAt(const std::uint8_t* data) {
+  return *data % 42 - 1;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 3 * sizeof(double) + 2)
+    return 0;
+  const double a = DoubleAt(data);
+  const double b = DoubleAt(data + 8);
+  const double delta = DoubleAt(data + 16);
+  // The window's numbers are stored doubles, never infinite or NaN.
+  if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(delta))
+    return 0;
+  const int width = SizeAt(data + 24);
+  const int height = SizeAt(data + 25);
+
+  const TRecord expected = ReferenceSweep(a, b, delta, width, height);
+  Compare("SweepCounts", a, b, delta, width, height,
+          Recorded(SweepCounts, a, b, delta, width, height), expected);
+  static constexpr struct {
+    TEscapeKernel kernel;
+    const char* name;
+  } Kernels[] = {
+      {TEscapeKernel::X87, "SweepCountsWith x87"},
+      {TEscapeKernel::Avx2, "SweepCountsWith AVX2"},
+      {TEscapeKernel::Avx512, "SweepCountsWith AVX-512"},
+  };
+  for (const auto& entry : Kernels) {
+    if (!KernelSupported(entry.kernel))
+      continue;
+    const TEscapeKernel kernel = entry.kernel;
+    const auto sweep = [kernel](double start, const TColumnStartSource& columnStart, double step,
+                                TCountTarget& target) {
+      SweepCountsWith(kernel, start, columnStart, step, target);
+    };
+    Compare(entry.name, a, b, delta, width, height, Recorded(sweep, a, b, delta, width, height),
+            expected);
+  }
+  return 0;
+}
