@@ -9,28 +9,8 @@ quendrel=$1
 render=$2
 close_window=$3
 screenshot=$4
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-# Polls a command for up to ten seconds.
-wait_for() {
-  for _ in $(seq 100); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_for test -s "$work/display" || { cat "$work/xvfb.log"; echo "FAIL: no Xvfb"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+# shellcheck source=tests/e2e/xvfb-session.sh
+source "$(dirname "$0")/xvfb-session.sh"
 
 # Starts a program with the given locale variables and prints its process id; the window's id
 # is left in $work/window.

@@ -1,0 +1,25 @@
+# Sourced by the tests that run the program in a real X window: a scratch folder, the
+# processes to end on exit, failure counting, polling, and an Xvfb display of their own.
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# Polls a command for up to ten seconds.
+wait_for() {
+  for _ in $(seq 100); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Xvfb picks a free display itself and names it on the descriptor it is given.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+wait_for test -s "$work/display" || { cat "$work/xvfb.log"; echo "FAIL: no Xvfb"; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
