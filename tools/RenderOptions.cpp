@@ -107,10 +107,13 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
       value = name.substr(equals + 1);
       name.resize(equals);
     }
-    const auto takeValue = [&]() -> std::string {
+    // No number, size, format or separator begins with "--": such an argument is the next
+    // option, and this one's value was left out. Only a file name may look like an option.
+    const auto takeValue = [&](bool mayLookLikeAnOption = false) -> std::string {
       if (value)
         return *value;
-      if (i + 1 >= arguments.size())
+      if (i + 1 >= arguments.size() ||
+          (!mayLookLikeAnOption && arguments[i + 1].rfind("--", 0) == 0))
         throw TUsageError(name + ": a value is missing");
       return arguments[++i];
     };
@@ -130,7 +133,7 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
     } else if (name == "--size") {
       ParseSize(takeValue(), options);
     } else if (name == "-o" || name == "--output") {
-      options.output = takeValue();
+      options.output = takeValue(true);
       if (options.output.empty())
         throw TUsageError(name + ": the file name is empty");
     } else if (name == "--format") {

@@ -43,8 +43,12 @@ int TApplication::Run() {
   return exec();
 }
 
+// Our own errors give their message whole: one that quotes a field text holding a NUL character
+// would end there as what().
 void TApplication::ShowException(const std::exception& error) {
-  ShowErrorBox(MainForm(), title_, QString::fromUtf8(error.what()));
+  const auto* own = dynamic_cast<const Exception*>(&error);
+  ShowErrorBox(MainForm(), title_,
+               own ? QString::fromStdString(own->Message()) : QString::fromUtf8(error.what()));
 }
 
 TApplication& Application() {

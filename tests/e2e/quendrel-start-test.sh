@@ -2,8 +2,8 @@
 # The whole program as a user meets it, in a real X window on an Xvfb display of its own:
 # started with a German numeric locale, Enter (the button has the focus) draws the default
 # view exactly as quendrel-render draws it; a copy named PLOTTER started with a "." locale
-# answers Enter with an error box titled "Plotter". Closing the box and the windows ends both
-# programs with exit code 0.
+# answers Enter with an error box titled "Plotter", under which its window cannot be closed.
+# Closing the box and the windows ends both programs with exit code 0.
 set -euo pipefail
 quendrel=$1
 render=$2
@@ -58,7 +58,8 @@ cp "$work/screen.png" "$screenshot"
 close_and_expect_exit_zero "$window" "$app" quendrel
 
 # A copy named PLOTTER with a decimal point: the default texts are rejected in a box that
-# carries the program's title.
+# carries the program's title. The window cannot be closed while the box is open; afterwards
+# it can, and the program ends with exit code 0.
 cp "$quendrel" "$work/PLOTTER"
 start "$work/PLOTTER" Quendrel LC_NUMERIC=C
 plotter=$(cat "$work/pid")
@@ -67,14 +68,28 @@ window=$(cat "$work/window")
 xdotool key --window "$window" Return
 box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Plotter$' | head -1) ||
   fail "no error box titled Plotter"
+closed() { ! xdotool search --onlyvisible --name '^Plotter$' >/dev/null; }
 if [ -n "${box:-}" ]; then
+  # Closing the window while the box is open is refused, as the box is modal. The close
+  # request reaches the program before the Enter that closes the box, so once the box is gone
+  # the request has been handled: the program and its window must still be there.
+  "$close_window" "$window" || fail "could not ask the window to close under the box"
   xdotool windowfocus "$box"
   xdotool key Return
-  closed() { ! xdotool search --onlyvisible --name '^Plotter$' >/dev/null; }
   wait_for closed || fail "Enter did not close the error box"
+  kill -0 "$plotter" 2>/dev/null || fail "closing the window under the box ended PLOTTER"
+  xdotool search --onlyvisible --name '^Quendrel$' | grep -qx "$window" ||
+    fail "closing the window under the box took the window away"
   import -window "$window" "$work/screen.png"
   [ "$(convert "$work/screen.png" -crop 769x559+8+10 +repage -format %c histogram:info: | wc -l)" = 1 ] ||
     fail "the rejected command drew something"
+  # The program goes on working: Enter gives the box again, which its close button closes.
+  xdotool windowfocus "$window"
+  xdotool key --window "$window" Return
+  box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Plotter$' | head -1) ||
+    fail "no second error box"
+  "$close_window" "$box" || fail "could not ask the second box to close"
+  wait_for closed || fail "the second error box did not close"
 fi
 close_and_expect_exit_zero "$window" "$plotter" PLOTTER
 

@@ -7,30 +7,56 @@
 
 namespace quendrel {
 
+namespace {
+
+SeenBox ReadAndClose(QMessageBox* box) {
+  SeenBox seen;
+  seen.shown = true;
+  seen.caption = box->windowTitle();
+  seen.text = box->text();
+  seen.plainText = box->textFormat() == Qt::PlainText;
+  seen.icon = box->icon();
+  seen.buttons = box->buttons().size();
+  seen.modality = box->windowModality();
+  seen.owner = box->parentWidget();
+  const QRect screen = box->screen()->availableGeometry();
+  QAbstractButton* ok = box->button(QMessageBox::Ok);
+  seen.okButton = ok != nullptr;
+  seen.onScreen = ok && screen.contains(box->frameGeometry()) &&
+                  screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size()));
+  if (ok)
+    QTest::mouseClick(ok, Qt::LeftButton);
+  return seen;
+}
+
+}  // namespace
+
 SeenBox ClickAndCloseAnyBox(QAbstractButton* button) {
   SeenBox seen;
   QTimer::singleShot(0, [&seen] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box)
-      return;
-    seen.shown = true;
-    seen.caption = box->windowTitle();
-    seen.text = box->text();
-    seen.plainText = box->textFormat() == Qt::PlainText;
-    seen.icon = box->icon();
-    seen.buttons = box->buttons().size();
-    seen.modality = box->windowModality();
-    seen.owner = box->parentWidget();
-    const QRect screen = box->screen()->availableGeometry();
-    QAbstractButton* ok = box->button(QMessageBox::Ok);
-    seen.okButton = ok != nullptr;
-    seen.onScreen = ok && screen.contains(box->frameGeometry()) &&
-                    screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size()));
-    if (ok)
-      QTest::mouseClick(ok, Qt::LeftButton);
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+      seen = ReadAndClose(box);
   });
   QTest::mouseClick(button, Qt::LeftButton);
   QTest::qWait(20);
+  return seen;
+}
+
+// The timer fires in the box's own loop as well as in the waits here.
+QList<SeenBox> CloseEveryBoxWhile(const std::function<void()>& action) {
+  QList<SeenBox> seen;
+  QTimer watcher;
+  watcher.setInterval(5);
+  QObject::connect(&watcher, &QTimer::timeout, [&seen] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+      seen.append(ReadAndClose(box));
+  });
+  watcher.start();
+  action();
+  for (qsizetype before = -1; before != seen.size();) {
+    before = seen.size();
+    QTest::qWait(10);
+  }
   return seen;
 }
 

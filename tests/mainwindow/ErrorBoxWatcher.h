@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QString>
+#include <functional>
 
 namespace quendrel {
 
@@ -23,5 +24,9 @@ struct SeenBox {
 
 // Clicks the button and, should an error box open, reads it and closes it with its OK button.
 SeenBox ClickAndCloseAnyBox(QAbstractButton* button);
+
+// Runs the action, then lets the events it queued be handled, reading and closing every error
+// box that opens meanwhile, until none has opened for a while; returns the boxes in order.
+QList<SeenBox> CloseEveryBoxWhile(const std::function<void()>& action);
 
 }  // namespace quendrel

@@ -11,6 +11,7 @@ int RunLayoutTests(int argc, char** argv);
 int RunKeyboardTests(int argc, char** argv);
 int RunErrorBoxTests(int argc, char** argv);
 int RunStartCommandTests(int argc, char** argv);
+int RunBadInputTests(int argc, char** argv);
 
 // The control of the main window that its stored layout names.
 inline QWidget* Control(TForm1& form, const QString& name) {

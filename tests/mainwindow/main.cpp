@@ -5,8 +5,9 @@
 int main(int argc, char* argv[]) {
   quendrel::TApplication application(argc, argv);
   int failures = 0;
-  for (auto suite : {quendrel::RunLayoutTests, quendrel::RunKeyboardTests,
-                     quendrel::RunErrorBoxTests, quendrel::RunStartCommandTests})
+  for (auto suite :
+       {quendrel::RunLayoutTests, quendrel::RunKeyboardTests, quendrel::RunErrorBoxTests,
+        quendrel::RunStartCommandTests, quendrel::RunBadInputTests})
     failures += suite(argc, argv);
   return failures == 0 ? 0 : 1;
 }

@@ -34,6 +34,8 @@ TEST(RenderOptions, TakesValuesAfterAnEqualsSignOrAsTheNextArgument) {
   EXPECT_EQ(options.format, TOutputFormat::Counts);
   EXPECT_TRUE(options.describe);
   EXPECT_EQ(ParseRenderOptions({"--format", "counts"}).output, "quendrel.counts");
+  EXPECT_EQ(ParseRenderOptions({"-o", "--a"}).output, "--a");
+  EXPECT_EQ(ParseRenderOptions({"--a", "-2.3"}).a, -2.3);
 }
 
 // Numbers are read as the window reads its fields, in whichever order the separator comes.
@@ -67,6 +69,9 @@ TEST(RenderOptions, RejectsBadCommandLinesNamingTheCulprit) {
       {{"--separator", ",,"}, "--separator: ',,' is not a single character"},
       {{"--separator="}, "--separator: '' is not a single character"},
       {{"--delta"}, "--delta: a value is missing"},
+      {{"--a", "--delta", "0.1"}, "--a: a value is missing"},
+      {{"--size", "--format=counts"}, "--size: a value is missing"},
+      {{"--separator", "--a", "1"}, "--separator: a value is missing"},
       {{"--size", "0x10"}, "--size: '0x10' is not a size WxH of positive whole numbers"},
       {{"--size", "10x-1"}, "--size: '10x-1' is not a size WxH of positive whole numbers"},
       {{"--size", "10"}, "--size: '10' is not a size WxH of positive whole numbers"},

@@ -54,6 +54,7 @@ expect_failure 2 "unknown option '--colour'" --colour red -o x.png
 expect_failure 2 "unknown option 'x.png'" x.png
 expect_failure 2 "unknown option '-'" -o x.png -
 expect_failure 2 "--a: a value is missing" -o x.png --a
+expect_failure 2 "--a: a value is missing" -o x.png --a --delta 0.1
 expect_failure 2 "-o: a value is missing" -o
 expect_failure 2 "--size: a value is missing" -o x.png --size
 expect_failure 2 "--separator: a value is missing" -o x.png --separator
