@@ -4,23 +4,11 @@
 
 #include <cmath>
 
+#include "MpfrNumber.h"
+
 namespace quendrel::oracle {
 
 namespace {
-
-constexpr mpfr_prec_t ExtendedPrecision = 64;
-
-class Number {
- public:
-  Number() { mpfr_init2(value_, ExtendedPrecision); }
-  ~Number() { mpfr_clear(value_); }
-  Number(const Number&) = delete;
-  Number& operator=(const Number&) = delete;
-  mpfr_ptr operator*() { return value_; }
-
- private:
-  mpfr_t value_;
-};
 
 std::optional<float> StoreSingle(mpfr_ptr value) {
   const float stored = mpfr_get_flt(value, MPFR_RNDN);
@@ -32,7 +20,7 @@ std::optional<float> StoreSingle(mpfr_ptr value) {
 }  // namespace
 
 std::optional<int> EscapeCount(double cr, double ci) {
-  Number x, y, xx, yy, magnitude, t, u;
+  TNumber x, y, xx, yy, magnitude, t, u;
   mpfr_set_zero(*x, 1);
   mpfr_set_zero(*y, 1);
   int count = 0;
@@ -62,7 +50,7 @@ std::optional<int> EscapeCount(double cr, double ci) {
 }
 
 std::optional<double> Advance(double coordinate, double delta) {
-  Number sum;
+  TNumber sum;
   mpfr_set_d(*sum, coordinate, MPFR_RNDN);
   mpfr_add_d(*sum, *sum, delta, MPFR_RNDN);
   const double stored = mpfr_get_d(*sum, MPFR_RNDN);

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "MpfrNumber.h"
+
 namespace quendrel::oracle {
 
 namespace {
-
-constexpr mpfr_prec_t ExtendedPrecision = 64;
 
 // The extended format's exponents, in MPFR's terms of a significand in [0.5, 1): the largest
 // finite value is below 2^16384, the smallest subnormal is 2^-16445.
@@ -33,18 +33,6 @@ class TExtendedRange {
 
  private:
   mpfr_exp_t emin_, emax_;
-};
-
-class TNumber {
- public:
-  TNumber() { mpfr_init2(value_, ExtendedPrecision); }
-  ~TNumber() { mpfr_clear(value_); }
-  TNumber(const TNumber&) = delete;
-  TNumber& operator=(const TNumber&) = delete;
-  mpfr_ptr operator*() { return value_; }
-
- private:
-  mpfr_t value_;
 };
 
 // Rounds an operation's exact result as the extended format would, subnormals included.
