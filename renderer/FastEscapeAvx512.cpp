@@ -1,16 +1,19 @@
 // Eight points per vector, several vectors in flight, each step proven against the x87 unit.
 //
 // Why the counts are exact. One turn of the x87 loop from the singles x, y computes
-//   the test  s = r64(x² + y²) ≥ 4,
+//   the test  r64(x² + y²) ≥ 4,
 //   the step  x' = r24(X),  X = r64(r64(D) + cr),  D = x² − y²,
 //             y' = r24(Y),  Y = r64(T),            T = 2xy + ci,
 // where r64 rounds to a 64-bit significand and r24 to single (subnormals included, with an
-// overflow where the result leaves the single range). The kernel keeps 2x and 2y, forms
-// d = r(2x·2x − 2y·2y), 4x̃ = r(d + 4cr) and 2ỹ = r(2x·2y + 2ci), one rounding r to the
-// nearest double each, so that x̃ = r(r(D) + cr) and ỹ = r(T): powers of two change no
+// overflow where the result leaves the single range). The kernel keeps 2x and 2y and forms,
+// with one rounding r to the nearest double each,
+//   4p = r(2x·2x + 4cr),  4q = r(4p + 2y·2y),  4x̃ = r(4p − 2y·2y),  2ỹ = r(2x·2y + 2ci),
+// so that p = r(x² + cr), q = r(p + y²), x̃ = r(p − y²) and ỹ = r(T): powers of two change no
 // rounding, as the values stay far from the ends of the double range (see below). Squares and
-// products of singles have at most 48 significant bits and are exact. So the kernel must show
-// that r24 rounds x̃ and ỹ as it rounds X and Y.
+// products of singles have at most 48 significant bits and are exact. A lane stays in the
+// vector for a turn only where q proves that the loop goes on and r24 provably rounds x̃ and ỹ
+// as it rounds X and Y. The others leave it: an exact test, below, stops those that escape,
+// and the rest get the x87 test and step for that one turn and rejoin.
 //
 // The boundaries of r24 near a double v of binade [2^e, 2^(e+1)) within the single range are
 // the midpoints between neighbouring singles: the doubles of that binade whose low 29
@@ -19,6 +22,14 @@
 // Where no boundary lies within a proven distance of v, r24(v) is v rounded at bit 29, which
 // the integer unit does: add 2²⁸ to the bits and clear the low 29 (a carry into the exponent
 // is the step to the next binade).
+//
+// The test. A point goes through the vectors only where |cr| ≤ 4. The lane goes on where
+// q < g, g = r(r(4 + cr) − 2⁻⁴⁸) ≤ 4 + cr − 2⁻⁴⁸ + 2⁻⁵⁰. Then p + y² < 8 and −4 ≤ p < 8, so
+// p and q each lie within 2⁻⁵⁰ of x² + cr and p + y², and x² + y² < g + 2⁻⁴⁹ − cr ≤ 4 − 2⁻⁵⁰.
+// The x87 loop escapes exactly where x² + y² ≥ 4 − 2⁻⁶³: 4 − 2⁻⁶³, halfway between 4 and the
+// extended below it, rounds to 4 (even). So it goes on too. A lane that fails this test leaves
+// the vector, where r(x² + y²) decides: above 4 it escapes, as x² + y² > 4; below 4 it goes
+// on, as x² + y² < 4 − 2⁻⁵²; 4 itself leaves the question to the x87 unit.
 //
 // The imaginary part. |Y − T| ≤ ½ulp64(T), |ỹ − T| ≤ ½ulp53(T), and ulp(T) ≤ ulp(ỹ), so
 // |Y − ỹ| < ulp(ỹ). A boundary other than ỹ itself lies at least one ulp(ỹ) from ỹ, so Y and
@@ -30,21 +41,17 @@
 // x² + y² < 4, so |2xy| < 4 and |T| < 2¹⁰¹: ỹ is 0 or a normal single's neighbour, never near
 // the subnormal range or the overflow threshold.
 //
-// The real part. With S = r64(D) + cr and S̃ = r(D) + cr: |X − S| ≤ ½ulp64(S), |S − S̃| ≤
-// |r64(D) − D| + |D − r(D)| ≤ 2⁻⁶³ + 2⁻⁵² as |D| ≤ x² + y² < 4, and |S̃ − x̃| ≤ ½ulp(x̃). Where
-// S̃ cancels, that middle term is large against ulp(x̃), so the kernel asks |x̃| ≥ 2⁻¹¹: then
-// ulp(x̃) ≥ 2⁻⁶³ and |S| < 4|x̃|, so |X − x̃| ≤ (2¹¹ + 1 + ½ + 2⁻⁹) ulp(x̃) < 2¹² ulp(x̃). It
-// accepts x̃ where also its low 29 bits lie at least 2¹² from 2²⁸: then no boundary lies
-// between X and x̃. With |cr| ≤ 2¹⁰⁰, |x̃| < 2¹⁰¹, far from the overflow threshold.
+// The real part. With S = D + cr exact: |r64(D) − D| ≤ 2⁻⁶³ as |D| ≤ x² + y² < 4, so
+// |X − S| ≤ 2⁻⁶³ + ½ulp64(X); and |p − (x² + cr)| ≤ 2⁻⁵¹ as |x² + cr| < 8, so
+// |x̃ − S| ≤ 2⁻⁵¹ + ½ulp(x̃). Where p cancels against y², 2⁻⁵¹ is large against ulp(x̃), so the
+// kernel asks |x̃| ≥ 2⁻¹¹: then ulp(x̃) ≥ 2⁻⁶³, |X| < 2|x̃| and
+// |X − x̃| ≤ (2¹² + 1 + ½ + 2⁻¹⁰) ulp(x̃) < 2¹³ ulp(x̃). It accepts x̃ where also its low 29 bits
+// lie at least 2¹³ from 2²⁸: then no boundary lies between X and x̃. And |x̃| < 12, far from
+// the overflow threshold.
 //
-// The test compares r(2x·2x + 2y·2y) = 4q, q = r(x² + y²), with 16. 4 − 2⁻⁶³, halfway between 4
-// and the extended below it, rounds to 4 (even), so the x87 loop escapes exactly when
-// x² + y² ≥ 4 − 2⁻⁶³. If q < 4 then q ≤ 4 − 2⁻⁵¹, so x² + y² < 4 − 2⁻⁵²: the loop goes on. If
-// q > 4 then x² + y² > 4: it escapes. Only q = 4 leaves the question open, and that lane leaves
-// the vector.
-//
-// A lane that left the vector gets the x87 test and step for that one turn and rejoins. A
-// point outside the ranges above gets the x87 loop from the start. Zeros of either sign lead
+// A lane that stopped keeps running through the arithmetic unseen, as the vector's other
+// lanes go on; its values may overflow, which the masked exceptions of the vector unit allow.
+// A point outside the ranges above gets the x87 loop from the start. Zeros of either sign lead
 // to the same magnitudes in every later turn, and so to the same count.
 
 // GCC 12 takes the undefined inputs inside some AVX-512 intrinsics for uninitialised values.
@@ -74,14 +81,17 @@ constexpr int GroupSize = Lanes * Vectors;
 constexpr std::int64_t BelowSingle = (std::int64_t{1} << 29) - 1;
 constexpr std::int64_t Midpoint = std::int64_t{1} << 28;
 // The bits of 4x̃ get 9 added to the exponent, so that bit 62 is set only where |4x̃| ≥ 2⁻⁹
-// (a carry from the significand adds at most one), and 2²⁸ + 2¹² to the significand, so that
-// bits 13 to 28 are all clear exactly where the low 29 bits lie less than 2¹² from 2²⁸ (2¹²
+// (a carry from the significand adds at most one), and 2²⁸ + 2¹³ to the significand, so that
+// bits 14 to 28 are all clear exactly where the low 29 bits lie less than 2¹³ from 2²⁸ (2¹³
 // below it included). Clearing the low 29 bits and taking 10 from the exponent then gives 2x'.
-constexpr std::int64_t RealOffset = (std::int64_t{9} << 52) + Midpoint + (std::int64_t{1} << 12);
+constexpr std::int64_t RealOffset = (std::int64_t{9} << 52) + Midpoint + (std::int64_t{1} << 13);
 constexpr std::int64_t RealShift = std::int64_t{10} << 52;
-constexpr std::int64_t RealProof = (std::int64_t{1} << 62) | (BelowSingle & ~((1 << 13) - 1));
+constexpr std::int64_t RealProof = (std::int64_t{1} << 62) | (BelowSingle & ~((1 << 14) - 1));
 constexpr double SmallestPart = 0x1p-60;
 constexpr double LargestPart = 0x1p100;
+constexpr double LargestReal = 4;
+// Subtracted from 4 + cr for the bound below which q proves that a lane goes on.
+constexpr double GoingMargin = 0x1p-48;
 
 // Eight neighbouring points of a column, doubled. count holds MaxIterations until the lane
 // stops.
@@ -101,14 +111,17 @@ struct TSettled {
   __mmask8 going;
 };
 
-// The doubtful lanes get the x87 test and step for this turn and rejoin the going ones unless
-// they stop. Rare, so kept out of line, and given values rather than the group so that the
-// group stays in registers.
-[[gnu::noinline]] TSettled SettleDoubtful(__m512d xs, __m512d ys, __m512d cis, __m512i counts,
-                                          unsigned doubtful, __mmask8 going, int turn, double cr,
+// The doubtful lanes get the x87 test and step for this turn from their old values and rejoin
+// the going ones unless they stop. Rare, so kept out of line, and given values rather than the
+// group so that the group stays in registers.
+[[gnu::noinline]] TSettled SettleDoubtful(__m512d oldXs, __m512d oldYs, __m512d xs, __m512d ys,
+                                          __m512d cis, __m512i counts, unsigned doubtful,
+                                          __mmask8 going, int turn, double cr,
                                           TEscapeStats& stats) {
-  alignas(64) std::array<double, Lanes> x, y, ci;
+  alignas(64) std::array<double, Lanes> oldX, oldY, x, y, ci;
   alignas(64) std::array<std::int64_t, Lanes> count;
+  _mm512_store_pd(oldX.data(), oldXs);
+  _mm512_store_pd(oldY.data(), oldYs);
   _mm512_store_pd(x.data(), xs);
   _mm512_store_pd(y.data(), ys);
   _mm512_store_pd(ci.data(), cis);
@@ -116,8 +129,8 @@ struct TSettled {
   for (; doubtful != 0; doubtful &= doubtful - 1) {
     const int lane = __builtin_ctz(doubtful);
     ++stats.fallbacks;
-    auto laneX = static_cast<float>(x[lane] / 2);
-    auto laneY = static_cast<float>(y[lane] / 2);
+    auto laneX = static_cast<float>(oldX[lane] / 2);
+    auto laneY = static_cast<float>(oldY[lane] / 2);
     if (Escaped(laneX, laneY)) {
       count[lane] = turn;
     } else if (!TryStep(laneX, laneY, cr, ci[lane] / 2)) {
@@ -132,43 +145,45 @@ struct TSettled {
           going};
 }
 
+// What every turn of a column needs: 4cr, the bound 4g for 4q, and cr for the x87 unit.
+struct TColumn {
+  __m512d fourCr;
+  __m512d goingBound;
+  double cr;
+};
+
 // One turn of the loop for eight points; live counts the lanes that go on.
-inline void Turn(TPoints& points, __m512d fourCr, int turn, double cr, int& live,
-                 TEscapeStats& stats) {
+inline void Turn(TPoints& points, const TColumn& column, int turn, int& live, TEscapeStats& stats) {
   const __m512d x = points.x;
   const __m512d y = points.y;
-  const __m512d yy = _mm512_mul_pd(y, y);
-  const __m512d s = _mm512_fmadd_pd(x, x, yy);
-  const __mmask8 inside = _mm512_cmp_pd_mask(s, _mm512_set1_pd(16), _CMP_LT_OQ);
-  const __m512i real =
-      _mm512_add_epi64(_mm512_castpd_si512(_mm512_add_pd(_mm512_fmsub_pd(x, x, yy), fourCr)),
-                       _mm512_set1_epi64(RealOffset));
+  const __m512d p = _mm512_fmadd_pd(x, x, column.fourCr);
+  const __mmask8 goesOn =
+      _mm512_cmp_pd_mask(_mm512_fmadd_pd(y, y, p), column.goingBound, _CMP_LT_OQ);
+  const __m512i real = _mm512_add_epi64(_mm512_castpd_si512(_mm512_fnmadd_pd(y, y, p)),
+                                        _mm512_set1_epi64(RealOffset));
   const __m512i imaginary = _mm512_add_epi64(_mm512_castpd_si512(_mm512_fmadd_pd(x, y, points.ci)),
                                              _mm512_set1_epi64(Midpoint));
   const __m512i proof = _mm512_set1_epi64(std::int64_t{1} << 62);
   const __m512i single = _mm512_set1_epi64(~BelowSingle);
-  __mmask8 proven = _mm512_mask_test_epi64_mask(inside, imaginary, _mm512_set1_epi64(BelowSingle));
+  __mmask8 proven = _mm512_mask_test_epi64_mask(goesOn, imaginary, _mm512_set1_epi64(BelowSingle));
   proven = _mm512_mask_cmp_epu64_mask(proven, _mm512_and_si512(real, _mm512_set1_epi64(RealProof)),
                                       proof, _MM_CMPINT_NLE);
-  points.x = _mm512_castsi512_pd(_mm512_mask_sub_epi64(_mm512_castpd_si512(x), proven,
-                                                       _mm512_and_si512(real, single),
-                                                       _mm512_set1_epi64(RealShift)));
-  points.y =
-      _mm512_castsi512_pd(_mm512_mask_and_epi64(_mm512_castpd_si512(y), proven, imaginary, single));
-  // Lanes that stopped before stay out of the decisions: an escaped one keeps its last
-  // values, and those without a point run on with ci = 0 unseen.
+  // Every lane takes the step; the lanes that leave the vector start again from x and y.
+  points.x = _mm512_castsi512_pd(
+      _mm512_sub_epi64(_mm512_and_si512(real, single), _mm512_set1_epi64(RealShift)));
+  points.y = _mm512_castsi512_pd(_mm512_and_si512(imaginary, single));
   const auto dropped = static_cast<__mmask8>(points.active & ~proven);
-  if (dropped == 0)
+  if (dropped == 0) [[likely]]
     return;
-  // A lane whose test proves an escape stops here; the others left for want of a proof.
+  // A lane whose exact test proves an escape stops here; the others left for want of a proof.
+  const __m512d s = _mm512_fmadd_pd(x, x, _mm512_mul_pd(y, y));
   const __mmask8 escaped = _mm512_mask_cmp_pd_mask(dropped, s, _mm512_set1_pd(16), _CMP_GT_OQ);
   points.count = _mm512_mask_mov_epi64(points.count, escaped, _mm512_set1_epi64(turn));
   auto going = static_cast<__mmask8>(points.active & ~dropped);
   const unsigned doubtful = dropped & static_cast<__mmask8>(~escaped);
   if (doubtful != 0) {
-    // The masked updates left the doubtful lanes as they were.
-    const TSettled settled = SettleDoubtful(points.x, points.y, points.ci, points.count, doubtful,
-                                            going, turn, cr, stats);
+    const TSettled settled = SettleDoubtful(x, y, points.x, points.y, points.ci, points.count,
+                                            doubtful, going, turn, column.cr, stats);
     points.x = settled.x;
     points.y = settled.y;
     points.count = settled.count;
@@ -192,7 +207,7 @@ __mmask8 LoadMask(int remaining) {
   inRange &=
       static_cast<__mmask8>(_mm512_cmp_pd_mask(size, _mm512_set1_pd(SmallestPart), _CMP_GE_OQ) |
                             _mm512_cmp_pd_mask(size, _mm512_setzero_pd(), _CMP_EQ_OQ));
-  if (!(std::fabs(cr) <= LargestPart))
+  if (!(std::fabs(cr) <= LargestReal))
     inRange = 0;
   for (unsigned outside = lanes & ~inRange; outside != 0; outside &= outside - 1) {
     const int lane = __builtin_ctz(outside);
@@ -209,7 +224,7 @@ __mmask8 LoadMask(int remaining) {
 // measured slower than letting it idle.
 void EscapeCountsAvx512(double cr, const double* ci, int n, std::uint8_t* counts,
                         TEscapeStats& stats) {
-  const __m512d fourCr = _mm512_set1_pd(4 * cr);
+  const TColumn column{_mm512_set1_pd(4 * cr), _mm512_set1_pd(4 * ((4 + cr) - GoingMargin)), cr};
   for (int base = 0; base < n; base += GroupSize) {
     std::array<TPoints, Vectors> group;
     std::array<__mmask8, Vectors> counted;
@@ -227,7 +242,7 @@ void EscapeCountsAvx512(double cr, const double* ci, int n, std::uint8_t* counts
     for (int turn = 0; turn < MaxIterations; ++turn) {
 #pragma GCC unroll 8
       for (int v = 0; v < Vectors; ++v)
-        Turn(group[v], fourCr, turn, cr, live, stats);
+        Turn(group[v], column, turn, live, stats);
       if (live == 0)
         break;
     }

@@ -112,6 +112,37 @@ TEST_P(FastEscapeAgreesWithX87, NearTheLimitsOfTheSingleFormat) {
   ExpectAgreement(columns);
 }
 
+// The kernel takes real parts up to 4 in size and proves a lane goes on only with a margin below
+// the escape circle: real parts on both sides of ±2 and ±4, and first iterates c (c a pair of
+// singles) whose |c|² lies within a few units of 2⁻⁴⁶ below 4 or on it.
+TEST_P(FastEscapeAgreesWithX87, AtTheEdgesOfTheRangeAndJustInsideTheEscapeCircle) {
+  std::vector<TColumn> columns;
+  for (const double edge : {-4.0, -2.0, 2.0, 4.0}) {
+    double cr = std::nextafter(std::nextafter(edge, -5.0), -5.0);
+    for (int step = 0; step < 5; ++step, cr = std::nextafter(cr, 5.0)) {
+      TColumn column{cr, {}};
+      for (int row = -40; row <= 40; ++row)
+        column.ci.push_back(row * 0.075);
+      columns.push_back(std::move(column));
+    }
+  }
+  const float x = 2 - 0x1p-23F;
+  const long double rest = 4 - static_cast<long double>(x) * x;
+  float y = static_cast<float>(std::sqrt(rest));
+  for (int k = 0; k < 400; ++k)
+    y = std::nextafter(y, 0.0F);
+  TColumn nearCircle{x, {}};
+  for (int k = 0; k < 800; ++k, y = std::nextafter(y, 1.0F)) {
+    const long double gap = rest - static_cast<long double>(y) * y;
+    if (gap > -0x1p-44L && gap < 0x1p-40L)
+      for (const double sign : {1.0, -1.0})
+        nearCircle.ci.push_back(sign * double{y});
+  }
+  ASSERT_GT(nearCircle.ci.size(), 20U);
+  columns.push_back(std::move(nearCircle));
+  ExpectAgreement(columns);
+}
+
 // The kernels' arithmetic assumes rounding to nearest; a caller that left the vector unit in
 // another mode gets the same counts, and its mode back.
 TEST_P(FastEscapeAgreesWithX87, WhateverRoundingModeTheVectorUnitWasLeftIn) {
