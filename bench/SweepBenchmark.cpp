@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BestTimeReporter.h"
 #include "Renderers.h"
 
 namespace quendrel::bench {
@@ -68,22 +69,9 @@ void RunSweep(benchmark::State& state, const TView& view, const TRenderer& rende
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// Keeps the best time of every benchmark and prints each view's times against the x87 loop at the
-// end.
-class TRatioReporter : public benchmark::ConsoleReporter {
+// Prints each view's best times against the x87 loop at the end.
+class TRatioReporter : public TBestTimeReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration)
-        continue;
-      const auto [kept, added] =
-          milliseconds_.try_emplace(run.run_name.function_name, run.GetAdjustedRealTime());
-      if (!added)
-        kept->second = std::min(kept->second, run.GetAdjustedRealTime());
-    }
-  }
-
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::printf("\n%-20s %-16s %12s %14s\n", "view", "renderer", "ms per view", "x87 / this");
@@ -111,8 +99,6 @@ class TRatioReporter : public benchmark::ConsoleReporter {
       std::printf("%-20s FastKernel / %-11s time %.2f\n", view.name, other.c_str(),
                   fast->second / found->second);
   }
-
-  std::map<std::string, double> milliseconds_;
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "BestTimeReporter.h"
 #include "mainwindow/Form1.h"
 #include "platform/core/DecimalSeparator.h"
 #include "platform/qt/Application.h"
@@ -70,18 +71,9 @@ void StartToLastPixel(benchmark::State& state) {
       benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
 }
 
-class TRatioReporter : public benchmark::ConsoleReporter {
+// Prints every best time against the kernel's alone at the end.
+class TRatioReporter : public quendrel::bench::TBestTimeReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
-        const auto [kept, added] =
-            milliseconds_.try_emplace(run.run_name.function_name, run.GetAdjustedRealTime());
-        if (!added)
-          kept->second = std::min(kept->second, run.GetAdjustedRealTime());
-      }
-  }
   void Finalize() override {
     ConsoleReporter::Finalize();
     const auto kernel = milliseconds_.find("KernelAlone");
@@ -91,9 +83,6 @@ class TRatioReporter : public benchmark::ConsoleReporter {
       std::printf("%-18s %8.2f ms  %5.2f × the kernel alone\n", name.c_str(), milliseconds,
                   milliseconds / kernel->second);
   }
-
- private:
-  std::map<std::string, double> milliseconds_;
 };
 
 }  // namespace
