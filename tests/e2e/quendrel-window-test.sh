@@ -15,7 +15,7 @@ if [ "$mode" = openbox ]; then
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   pids+=($!)
   wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-  wait_for wm_ready || { cat "$work/openbox.log"; echo "FAIL: openbox did not start"; exit 1; }
+  wait_for wm_ready || { cat "$work/openbox.log"; abort_session "openbox did not start"; }
 fi
 
 # The display has no session bus: Qt is told so rather than left to start one.

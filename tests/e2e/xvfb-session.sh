@@ -2,8 +2,10 @@
 # processes to end on exit, failure counting, polling, and an Xvfb display of their own.
 work=$(mktemp -d)
 pids=()
+# Waits for what it ends, so the display number is free again when the next test starts.
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -20,6 +22,14 @@ wait_for() {
 
 # Xvfb picks a free display itself and names it on the descriptor it is given.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_for test -s "$work/display" || { cat "$work/xvfb.log"; echo "FAIL: no Xvfb"; exit 1; }
+xvfb=$!
+pids+=("$xvfb")
+abort_session() {
+  cat "$work/xvfb.log"
+  kill -0 "$xvfb" 2>/dev/null || echo "Xvfb has ended"
+  echo "FAIL: $*"
+  exit 1
+}
+wait_for test -s "$work/display" || abort_session "Xvfb named no display"
 export DISPLAY=":$(cat "$work/display")"
+wait_for xprop -root -len 0 >/dev/null 2>&1 || abort_session "Xvfb takes no clients on $DISPLAY"
