@@ -157,15 +157,16 @@ inline void Turn(TPoints& points, const TColumn& column, int turn, int& live, TE
   const __m512d x = points.x;
   const __m512d y = points.y;
   const __m512d p = _mm512_fmadd_pd(x, x, column.fourCr);
-  const __mmask8 goesOn =
-      _mm512_cmp_pd_mask(_mm512_fmadd_pd(y, y, p), column.goingBound, _CMP_LT_OQ);
-  const __m512i real = _mm512_add_epi64(_mm512_castpd_si512(_mm512_fnmadd_pd(y, y, p)),
-                                        _mm512_set1_epi64(RealOffset));
   const __m512i imaginary = _mm512_add_epi64(_mm512_castpd_si512(_mm512_fmadd_pd(x, y, points.ci)),
                                              _mm512_set1_epi64(Midpoint));
+  const __m512i real = _mm512_add_epi64(_mm512_castpd_si512(_mm512_fnmadd_pd(y, y, p)),
+                                        _mm512_set1_epi64(RealOffset));
   const __m512i proof = _mm512_set1_epi64(std::int64_t{1} << 62);
   const __m512i single = _mm512_set1_epi64(~BelowSingle);
-  __mmask8 proven = _mm512_mask_test_epi64_mask(goesOn, imaginary, _mm512_set1_epi64(BelowSingle));
+  // The three tests in the order their inputs are ready, so that the lane's verdict comes
+  // early and fewer turns wait in the processor for their branch.
+  __mmask8 proven = _mm512_test_epi64_mask(imaginary, _mm512_set1_epi64(BelowSingle));
+  proven = _mm512_mask_cmp_pd_mask(proven, _mm512_fmadd_pd(y, y, p), column.goingBound, _CMP_LT_OQ);
   proven = _mm512_mask_cmp_epu64_mask(proven, _mm512_and_si512(real, _mm512_set1_epi64(RealProof)),
                                       proof, _MM_CMPINT_NLE);
   // Every lane takes the step; the lanes that leave the vector start again from x and y.
