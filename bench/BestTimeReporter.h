@@ -11,6 +11,8 @@ namespace quendrel::bench {
 
 // A console reporter that also keeps the best time, in milliseconds, of every benchmark over
 // its repetitions, for a table of ratios printed at the end.
+// With its repetitions interleaved (see InitializeInterleaved), every benchmark's best time
+// comes from the same stretch of the machine's time as the others'.
 class TBestTimeReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -28,5 +30,18 @@ class TBestTimeReporter : public benchmark::ConsoleReporter {
  protected:
   std::map<std::string, double> milliseconds_;
 };
+
+// Initializes the library with the repetitions of all benchmarks run in random order rather
+// than one benchmark after the other. On a machine shared with busy neighbours the speed
+// changes from one second to the next, and a ratio of two times measured at different moments
+// swings with it. A flag on the command line still has the last word.
+inline void InitializeInterleaved(int argc, char** argv) {
+  static char interleaved[] = "--benchmark_enable_random_interleaving=true";
+  std::vector<char*> arguments(argv, argv + argc);
+  arguments.insert(arguments.begin() + 1, interleaved);
+  arguments.push_back(nullptr);
+  int count = argc + 1;
+  benchmark::Initialize(&count, arguments.data());
+}
 
 }  // namespace quendrel::bench

@@ -106,7 +106,7 @@ class TRatioReporter : public TBestTimeReporter {
 
 int main(int argc, char** argv) {
   using namespace quendrel::bench;
-  benchmark::Initialize(&argc, argv);
+  InitializeInterleaved(argc, argv);
   const std::vector<TRenderer> renderers = Renderers();
   for (const TView& view : Views) {
     const std::int64_t iterations = IterationsOf(view);

@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   TApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
+  quendrel::bench::InitializeInterleaved(argc, argv);
   using TBenchmark = void (*)(benchmark::State&);
   const std::pair<const char*, TBenchmark> benchmarks[] = {
       {"KernelAlone", KernelAlone},
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(name, function)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
-        ->Repetitions(5);
+        ->Repetitions(9);
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
