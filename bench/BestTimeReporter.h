@@ -10,9 +10,9 @@
 namespace quendrel::bench {
 
 // A console reporter that also keeps the best time, in milliseconds, of every benchmark over
-// its repetitions, for a table of ratios printed at the end.
-// With its repetitions interleaved (see InitializeInterleaved), every benchmark's best time
-// comes from the same stretch of the machine's time as the others'.
+// its repetitions, for a table of ratios printed at the end. With the repetitions interleaved
+// (see InitializeInterleaved), every best time comes from the same stretch of the machine's
+// time as the others.
 class TBestTimeReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
