@@ -20,8 +20,13 @@ wait_for() {
   return 1
 }
 
-# Xvfb picks a free display itself and names it on the descriptor it is given.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# Xvfb picks a free display itself and names it on the descriptor it is given. An X server
+# resets itself whenever its last client disconnects, and drops a client that connects while
+# it does: the window manager or a program started right after the probe below, or after the
+# previous program ended, would lose its display now and then. -noreset keeps the server as
+# it is for the whole test.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
+  2>"$work/xvfb.log" &
 xvfb=$!
 pids+=("$xvfb")
 abort_session() {
