@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
     for (int y = 0; y < size; ++y)
       for (int x = 0; x < size; ++x)
         icon.SetPixel(x, y, swept.Pixel(x + 1, y + 1));
-    TOutputFile(argv[2]).Commit([&icon](std::FILE* file) { WritePng(icon, file); });
+    TPngWriter writer(size, size);
+    TOutputFile(argv[2]).Commit([&](std::FILE* file) { writer.Write(icon, file); });
     return 0;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "quendrel-icon: %s\n", error.what());

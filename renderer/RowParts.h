@@ -10,6 +10,11 @@ namespace quendrel {
 // the sum leaves the double range.
 double Advance(double coordinate, double delta);
 
+// The coordinate after times Advances by delta in a row, each exactly as Advance makes it,
+// without taking each one where a stretch of them is known to add the same amount: so that a
+// side of two billion pixels is reached at once.
+double AdvanceTimes(double coordinate, double delta, std::int64_t times);
+
 // The imaginary parts of a column's rows: the column's start, then one Advance by delta per
 // row. Every column that starts from the same value walks the same sequence, so the parts are
 // kept from one column to the next and only extended as far as a column needs them.
@@ -19,6 +24,10 @@ class TRowParts {
 
   // Begins a column whose first row has the imaginary part first.
   void StartColumn(double first);
+
+  // Takes the memory for the parts of the first rows rows at once, so that a tall column
+  // holds no more than it needs.
+  void Reserve(std::int64_t rows);
 
   // Makes the parts of the first rows rows available and returns how many there are: fewer
   // only when the Advance after the last of them overflows.

@@ -51,6 +51,7 @@ void SweepCountsWith(TEscapeKernel kernel, double a, const TColumnStartSource& c
   for (std::int64_t column = 1; column <= width; ++column) {
     rows.StartColumn(columnStart());
     const std::int64_t height = target.Height();
+    rows.Reserve(height + 1);
     for (std::int64_t first = 0; first < height; first += std::int64_t{ChunkRows}) {
       const std::int64_t wanted = std::min(std::int64_t{ChunkRows}, height - first);
       const std::int64_t available = rows.Extend(first + wanted + 1) - first;
@@ -78,13 +79,13 @@ void SweepRegion(double a, const TColumnStartSource& columnStart, double delta,
   SweepCounts(a, columnStart, delta, writer);
 }
 
+std::uint64_t SweepMemory(int height) {
+  return (static_cast<std::uint64_t>(std::max(height, 0)) + 1) * sizeof(double);
+}
+
 TSweepExtent SweepExtent(double a, double b, double delta, int width, int height) {
-  TSweepExtent extent{a, b};
-  for (int column = 2; column <= width; ++column)
-    extent.lastReal = Advance(extent.lastReal, delta);
-  for (int row = 2; row <= height; ++row)
-    extent.lastImaginary = Advance(extent.lastImaginary, delta);
-  return extent;
+  return {AdvanceTimes(a, delta, std::max(width, 1) - std::int64_t{1}),
+          AdvanceTimes(b, delta, std::max(height, 1) - std::int64_t{1})};
 }
 
 }  // namespace quendrel

@@ -1,18 +1,31 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "TemporaryFile.h"
 
 namespace quendrel {
 
-// A file to be written under a name, so that it appears whole or not at all. It is opened
-// first, so that a name that cannot be written is known before any work is done: the contents
-// go to a temporary file of a name no other file has, beside the named one, which takes the
-// name only once it is complete and is removed on every failure, also when the program is
-// interrupted or terminated meanwhile. A file already there keeps its contents until then.
-// A name that stands for a device or a pipe (-o /dev/stdout) is written into directly, never
-// replaced. Failures raise std::runtime_error "cannot write PATH: reason".
+// The file a picture is written to, so that it is never lost or left half-written. Whatever
+// can be known about whether the file can be written is found out when it is opened, before
+// any drawing:
+// - "-" is the standard output. It, and a device, pipe or socket, is written into as it is;
+//   a terminal is refused, as every format is binary.
+// - A symbolic link is followed to the file it names, and that file is written; the link
+//   stays as it is.
+// - A new file, or an existing one of the same owner with no other name, is written to an
+//   unnamed file beside it, which takes the name only once complete: the file appears whole
+//   or not at all, and however the program ends meanwhile it leaves nothing behind. An
+//   existing file keeps its permissions.
+// - An existing file with other names, or of another owner, keeps them: its contents are
+//   overwritten in place, once the new contents are complete.
+// - An existing file that may not be written is refused, also one that has no write
+//   permission at all when the program runs as root.
+// Failures raise std::runtime_error "cannot write PATH: reason".
 class TOutputFile {
  public:
   explicit TOutputFile(std::string path);
@@ -20,14 +33,23 @@ class TOutputFile {
   TOutputFile(const TOutputFile&) = delete;
   TOutputFile& operator=(const TOutputFile&) = delete;
 
-  // Hands the open file to write, which may throw on a failure of its own, and gives the
-  // finished contents the file's name.
+  // Hands the open file to write, which may throw on a failure of its own, and makes the
+  // finished contents the file's.
   void Commit(const std::function<void(std::FILE*)>& write);
 
  private:
-  std::string path_;
-  std::string temporary_;  // empty when writing into a device or pipe, or once committed
-  std::FILE* file_ = nullptr;
+  enum class TWay { Into, Replace, Overwrite };
+
+  [[noreturn]] void Fail(int error) const;
+  void OpenInto(int descriptor);
+  void OpenRegular(const std::string& target, const struct stat& status);
+  void CopyStagedIntoTarget() const;
+
+  std::string name_;    // as the messages name it
+  std::string target_;  // the path written, links followed
+  TWay way_ = TWay::Replace;
+  int targetDescriptor_ = -1;  // written into directly, or overwritten from the staged file
+  std::optional<TTemporaryFile> staged_;
 };
 
 }  // namespace quendrel

@@ -9,6 +9,7 @@
 #include "platform/core/Extended.h"
 #include "platform/core/TextToFloat.h"
 #include "platform/core/Utf8.h"
+#include "renderer/SweepRegion.h"
 #include "tools/PngFile.h"
 
 namespace quendrel {
@@ -23,12 +24,14 @@ to a file.
   --delta NUMBER      distance between neighbouring pixels (default 0.005)
   --separator C       the decimal separator of the numbers, one character (default .)
   --size WxH          size of the drawing area in pixels (default 769x559)
-  -o, --output FILE   where to write (default quendrel.png, or quendrel.counts)
+  -o, --output FILE   where to write (default quendrel.png, or quendrel.counts);
+                      - is the standard output
   --format FORMAT     png: the picture, unwritten pixels in the window's background;
                       counts: W*H bytes, row-major, top row first, each the pixel's
                       escape count 1...100, or 0 where nothing was written
   --describe          print the view (numbers, size, ranges covered) and draw nothing
   --help              print this help
+  --version           print the version
 
 Numbers are read exactly as the window reads its fields, with "." as the decimal
 separator whatever the locale, unless --separator names another: spaces around them, a
@@ -36,16 +39,23 @@ sign, digits, one separator, an exponent E or e (-2.3, +.5, 5E-3, --separator , 
 --describe prints the values they give. An option's value may follow it as the next
 argument or after "=" (--a=-2.3).
 
-The file appears whole or not at all: it is written to a temporary file beside it, which
-takes its name only when complete. A device or a pipe (-o /dev/stdout) is written into.
-A size must fit into this machine's memory (7 bytes a pixel for a PNG, 1 for counts), and
-a PNG has at most 1000000 pixels a side and 1431655765 in all.
+The file appears whole or not at all: it is written to an unnamed file beside it, which
+takes its name only when complete, and a symbolic link is followed to the file it names.
+An existing file keeps its permissions; one with other names (hard links) or of another
+owner is overwritten in place once the picture is complete. A file that may not be
+written is refused before drawing. A device or a pipe (-o /dev/stdout) is written into,
+but no terminal. A size must fit into the memory available (7 bytes a pixel for a PNG, 1
+for counts, and 8 a row), and a PNG has at most 1000000 pixels a side and 1431655765 in
+all.
 
 Exit status: 0 on success; 1 when the sweep overflows (what was drawn is written and
-"Gleitkommaüberlauf." printed) or the file cannot be written; 2 for a bad command line,
+"Gleitkommaüberlauf." printed; --describe prints nothing else then) or the file cannot
+be written; 2 for a bad command line,
 a size too large, a rejected number ("'...' ist kein gültiger Gleitkommawert.") or one
 beyond the range of a double ("Gleitkommaüberlauf.").
 )";
+
+const char* const RenderVersion = "quendrel-render " QUENDREL_VERSION "\n";
 
 namespace {
 
@@ -62,10 +72,16 @@ double ParseNumber(const std::string& text, char32_t separator) {
   }
 }
 
+// A character that a number's text holds anyway cannot separate its fraction as well: with
+// "e" as the separator, 1e5 would read as 1.5.
 char32_t ParseSeparator(const std::string& text) {
   const auto separator = SoleCharacterOf(text);
   if (!separator)
     throw TUsageError("--separator: '" + text + "' is not a single character");
+  const std::u32string_view taken = U"0123456789+-eE ";
+  if (taken.find(*separator) != taken.npos)
+    throw TUsageError("--separator: '" + text +
+                      "' cannot be the separator, it is part of a number's text");
   return *separator;
 }
 
@@ -144,6 +160,9 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
     } else if (name == "--help") {
       noValue();
       options.help = true;
+    } else if (name == "--version") {
+      noValue();
+      options.version = true;
     } else {
       throw TUsageError("unknown option '" + arguments[i] + "'");
     }
@@ -160,13 +179,15 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
 }
 
 // A picture in memory takes four bytes a pixel for its colours and the PNG writer's buffer three
-// more; raw counts take one.
+// more; raw counts take one. The sweep holds a double for every row.
 std::uint64_t RenderBytes(const TRenderOptions& options) {
-  const std::uint64_t bytesPerPixel = options.format == TOutputFormat::Png ? 7 : 1;
+  const std::uint64_t bytesPerPixel =
+      options.format == TOutputFormat::Png ? sizeof(TColor) + PngBufferBytesPerPixel : 1;
   const std::uint64_t pixels =
       static_cast<std::uint64_t>(options.width) * static_cast<std::uint64_t>(options.height);
   constexpr std::uint64_t Most = std::numeric_limits<std::uint64_t>::max();
-  return pixels > Most / bytesPerPixel ? Most : pixels * bytesPerPixel;
+  const std::uint64_t sweep = SweepMemory(options.height);
+  return pixels > (Most - sweep) / bytesPerPixel ? Most : pixels * bytesPerPixel + sweep;
 }
 
 void CheckPictureSize(const TRenderOptions& options, std::uint64_t memory) {
@@ -180,7 +201,7 @@ void CheckPictureSize(const TRenderOptions& options, std::uint64_t memory) {
   if (bytes > memory)
     throw TUsageError(
         "--size: " + size + " needs " + std::to_string(bytes / MiB + (bytes % MiB != 0 ? 1 : 0)) +
-        " MiB of memory, more than the " + std::to_string(memory / MiB) + " MiB this machine has");
+        " MiB of memory, more than the " + std::to_string(memory / MiB) + " MiB available");
 }
 
 }  // namespace quendrel

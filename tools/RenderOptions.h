@@ -17,9 +17,10 @@ struct TRenderOptions {
   int width = 769;
   int height = 559;
   TOutputFormat format = TOutputFormat::Png;
-  std::string output;  // empty: quendrel.png or quendrel.counts
+  std::string output;  // empty: quendrel.png or quendrel.counts; "-": the standard output
   bool describe = false;
   bool help = false;
+  bool version = false;
 };
 
 // A command line that cannot be used; its message names the option or value at fault.
@@ -29,16 +30,17 @@ class TUsageError : public std::runtime_error {
 
 TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments);
 
-// The bytes of memory a render of the options takes: its picture and, for a PNG, the buffer
-// handed to the PNG writer.
+// The bytes of memory a render of the options takes: its picture, the sweep's own and, for a
+// PNG, the buffer handed to the PNG writer.
 std::uint64_t RenderBytes(const TRenderOptions& options);
 
 // Raises TUsageError, before anything is allocated, where the picture cannot be drawn: a PNG
 // beyond what the PNG writer takes, or a render that needs more than the memory (in bytes)
-// of this machine. A vector of that size would not raise bad_alloc on Linux, which promises
+// available to it. A vector of that size would not raise bad_alloc on Linux, which promises
 // memory it does not have; filling it would get the process killed instead.
 void CheckPictureSize(const TRenderOptions& options, std::uint64_t memory);
 
 extern const char* const RenderUsage;
+extern const char* const RenderVersion;
 
 }  // namespace quendrel

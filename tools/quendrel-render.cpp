@@ -1,17 +1,15 @@
 // quendrel-render: draws a view into memory, exactly as the window draws it, and writes it
 // as a PNG or as raw escape counts.
 
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdint>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <limits>
 #include <string>
 #include <string_view>
 
+#include "AvailableMemory.h"
 #include "OutputFile.h"
 #include "PngFile.h"
 #include "RenderOptions.h"
@@ -23,7 +21,11 @@ namespace {
 
 using namespace quendrel;
 
+// The extent is reached first, so that a view whose sweep overflows is told in one line, as
+// a render of it would tell it.
 void Describe(const TRenderOptions& options) {
+  const TSweepExtent extent =
+      SweepExtent(options.a, options.b, options.delta, options.width, options.height);
   const auto line = [](const char* name, double value) {
     std::printf("%-6s %.17g (%a)\n", name, value, value);
   };
@@ -31,8 +33,6 @@ void Describe(const TRenderOptions& options) {
   line("b", options.b);
   line("delta", options.delta);
   std::printf("size   %d x %d\n", options.width, options.height);
-  const TSweepExtent extent =
-      SweepExtent(options.a, options.b, options.delta, options.width, options.height);
   std::printf("real   %.17g ... %.17g (columns 1 to %d)\n", options.a, extent.lastReal,
               options.width);
   std::printf("imag   %.17g ... %.17g (rows 1 to %d)\n", options.b, extent.lastImaginary,
@@ -43,14 +43,6 @@ void Describe(const TRenderOptions& options) {
 
 void WriteCounts(const TCountRaster& counts, std::FILE* file) {
   std::fwrite(counts.Counts().data(), 1, counts.Counts().size(), file);
-}
-
-std::uint64_t PhysicalMemory() {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long pageSize = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || pageSize <= 0)
-    return std::numeric_limits<std::uint64_t>::max();
-  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
 }
 
 // What --help and --describe print must arrive whole, or the exit status says it did not.
@@ -79,22 +71,23 @@ std::string OneLine(std::string_view message) {
 }
 
 // Sweeps the view into memory; an overflow stops the sweep, and what was drawn is still
-// written before the overflow is reported. A size or a file that cannot be had is told before
-// the sweep begins.
+// written before the overflow is reported. A size, the memory for it or a file that cannot be
+// had is told before the sweep begins: everything the render holds is allocated first.
 int Render(const TRenderOptions& options) {
-  CheckPictureSize(options, PhysicalMemory());
+  CheckPictureSize(options, AvailableMemory());
   TOutputFile output(options.output);
   const double b = options.b;
   const auto columnStart = [b] { return b; };
   bool overflowed = false;
   if (options.format == TOutputFormat::Png) {
     TRaster raster(options.width, options.height);
+    TPngWriter writer(options.width, options.height);
     try {
       SweepRegion(options.a, columnStart, options.delta, raster);
     } catch (const EOverflow&) {
       overflowed = true;
     }
-    output.Commit([&](std::FILE* file) { WritePng(raster, file); });
+    output.Commit([&](std::FILE* file) { writer.Write(raster, file); });
   } else {
     TCountRaster counts(options.width, options.height);
     try {
@@ -114,10 +107,13 @@ int Render(const TRenderOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write beyond the file size limit fails with EFBIG and is told like any other failed
+  // write, instead of ending the program without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     const TRenderOptions options = ParseRenderOptions({argv + 1, argv + argc});
-    if (options.help) {
-      std::fputs(RenderUsage, stdout);
+    if (options.help || options.version) {
+      std::fputs(options.help ? RenderUsage : RenderVersion, stdout);
       return FlushedStandardOutput();
     }
     if (options.describe) {
@@ -125,6 +121,9 @@ int main(int argc, char** argv) {
       return FlushedStandardOutput();
     }
     return Render(options);
+  } catch (const EOverflow& overflow) {
+    std::cerr << overflow.Message() << ".\n";
+    return 1;
   } catch (const TUsageError& error) {
     std::cerr << "quendrel-render: " << OneLine(error.what()) << "\n";
     return 2;

@@ -34,6 +34,13 @@ status=0
 [ "$(byte "$work/over.counts" $((4 * 4 + 1)))" = 1 ] || fail "pixel (1,4) before the overflow lost"
 [ "$(byte "$work/over.counts" $((5 * 4 + 1)))" = 0 ] || fail "pixel (1,5) of the overflow written"
 
+# Whether the program said one line, the message; the memory available, which changes from
+# moment to moment, is given as "*".
+said_only() {
+  [ "$(wc -l <"$work/err")" -eq 1 ] &&
+    [ "$(sed -E 's/than the [0-9]+ MiB available/than the * MiB available/' "$work/err")" = "$1" ]
+}
+
 # Every failure: its exit status, one line naming it, and nothing left in the directory where
 # the file was to go, under its name or any other. Each runs in a directory of its own.
 # Usage: expect_failure STATUS MESSAGE ARGUMENT...
@@ -45,8 +52,7 @@ expect_failure() {
   local status=0
   (cd "$dir" && exec "$render" "$@" 2>"$work/err") || status=$?
   [ "$status" -eq "$expected" ] || fail "$* exited $status, not $expected"
-  [ "$(wc -l <"$work/err")" -eq 1 ] && [ "$(cat "$work/err")" = "quendrel-render: $message" ] ||
-    fail "$*: said '$(cat "$work/err")', not '$message'"
+  said_only "quendrel-render: $message" || fail "$*: said '$(cat "$work/err")', not '$message'"
   [ -z "$(ls -A "$dir")" ] || fail "$*: left $(ls -A "$dir")"
 }
 huge=2147483647x2147483647
@@ -66,6 +72,11 @@ expect_failure 2 "'1\\x0A2' ist kein gültiger Gleitkommawert." --b $'1\n2' -o x
 expect_failure 2 "'\\x09\\x1B[31m' ist kein gültiger Gleitkommawert." --b $'\t\e[31m' -o x.png
 expect_failure 2 "Gleitkommaüberlauf." --delta 1E4932 -o x.png
 expect_failure 2 "--separator: ',,' is not a single character" --separator ,, -o x.png
+for separator in 0 9 + - e E " "; do
+  expect_failure 2 "--separator: '$separator' cannot be the separator, it is part of a number's text" \
+    --separator "$separator" --a 1e5 -o x.png
+done
+
 for size in 0x10 10x0 -5x10 10x-1 10 x 2147483648x1 10x10x10 " 10x10"; do
   expect_failure 2 "--size: '$size' is not a size WxH of positive whole numbers" --size "$size" -o x.png
 done
@@ -73,9 +84,8 @@ expect_failure 2 "--size: 1000001x1 is too large for a PNG (at most 1000000 pixe
 1431655765 in all); --format counts takes it" --size 1000001x1 -o x.png
 expect_failure 2 "--size: 40000x40000 is too large for a PNG (at most 1000000 pixels a side and \
 1431655765 in all); --format counts takes it" --size 40000x40000 -o x.png
-memory=$(($(getconf _PHYS_PAGES) * $(getconf PAGESIZE) / 1048576))
-expect_failure 2 "--size: $huge needs 4398046507009 MiB of memory, more than the $memory MiB this \
-machine has" --size $huge --format counts -o x.counts
+expect_failure 2 "--size: $huge needs 4398046523393 MiB of memory, more than the * MiB available" \
+  --size $huge --format counts -o x.counts
 expect_failure 1 "cannot write missing/x.png: No such file or directory" -o missing/x.png
 expect_failure 1 "cannot write .: Is a directory" -o .
 expect_failure 1 "cannot write the standard output: No space left on device" --help >/dev/full
@@ -124,18 +134,165 @@ file "$work/piped.png" | grep -q 'PNG image data, 8 x 8' || fail "nothing came t
 "$render" --size 8x8 -o /proc/self/fd/1 | file - | grep -q 'PNG image data, 8 x 8' ||
   fail "nothing came through the standard output"
 
-# Terminated while it draws, it leaves no temporary file behind.
-mkdir "$work/term"
-(cd "$work/term" && exec "$render" --a -0.75 --b -0.1 --delta 1e-7 --size 16000x16000 \
-  --format counts -o view.counts) &
-drawing=$!
-started() { [ -n "$(ls -A "$work/term")" ]; }
-for _ in $(seq 100); do started && break; sleep 0.1; done
-kill -TERM "$drawing"
+# A view that takes many seconds of processor time to draw.
+long_view=(--a -0.75 --b -0.1 --delta 1e-7 --size 16000x16000 --format counts)
+
+# Ended by a signal while it draws, also one that no program can catch, it leaves nothing
+# behind. The drawing has begun once the program holds its unnamed output file open.
+holds_output() { ls -l "/proc/$1/fd" 2>/dev/null | grep -q "$work/term/"; }
+for signal in TERM QUIT USR1 ALRM XCPU KILL; do
+  rm -rf "$work/term" && mkdir "$work/term"
+  (cd "$work/term" && ulimit -c 0 && exec "$render" "${long_view[@]}" -o view.counts) &
+  drawing=$!
+  for _ in $(seq 100); do holds_output "$drawing" && break; sleep 0.1; done
+  kill "-$signal" "$drawing"
+  status=0
+  wait "$drawing" || status=$?
+  [ "$status" -eq $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal: the render exited $status"
+  [ -z "$(ls -A "$work/term")" ] || fail "SIG$signal: the render left $(ls -A "$work/term")"
+done
+
+# A refusal of an existing file comes before the drawing: under a limit of one second of
+# processor time the long view could not be drawn. The folder is as it was afterwards, every
+# file with its contents, permissions, owner and inode.
+snapshot() {
+  (cd "$1" && find . -printf '%p %y %m %U %G %n %i %s %l\n' | sort &&
+    find . -type f -exec md5sum {} + | sort)
+}
+# Usage: expect_refused MESSAGE FILE [RUNNER...]; FILE in $work/refuse, which the caller made.
+expect_refused() {
+  local message=$1 file=$2
+  shift 2
+  local before status=0
+  before=$(snapshot "$work/refuse")
+  (cd "$work/refuse" && ulimit -t 1 && exec "$@" "$render" "${long_view[@]}" -o "$file" \
+    2>"$work/err") || status=$?
+  [ "$status" -eq 1 ] || fail "$file: exited $status, not 1"
+  said_only "quendrel-render: $message" || fail "$file: said '$(cat "$work/err")', not '$message'"
+  [ "$(snapshot "$work/refuse")" = "$before" ] || fail "$file: the folder changed"
+}
+fresh_folder() { rm -rf "$work/refuse" && mkdir "$work/refuse" && chmod "${1:-755}" "$work/refuse"; }
+
+fresh_folder
+echo old >"$work/refuse/protected.png" && chmod 444 "$work/refuse/protected.png"
+expect_refused "cannot write protected.png: Permission denied" protected.png
+
+# The same for a user other than root: another user's file, in a folder everybody may write,
+# and a file that cannot be changed at all. The program is copied where that user reaches it.
+if [ "$(id -u)" -eq 0 ]; then
+  chmod 755 "$work"
+  nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  cp "$render" "$work/quendrel-render" && chmod 755 "$work/quendrel-render"
+  render_as_root=$render
+  render=$work/quendrel-render
+  fresh_folder 777
+  echo old >"$work/refuse/roots.png"
+  expect_refused "cannot write roots.png: Permission denied" roots.png "${nobody[@]}"
+  fresh_folder
+  echo old >"$work/refuse/immutable.png"
+  if chattr +i "$work/refuse/immutable.png" 2>/dev/null; then
+    expect_refused "cannot write immutable.png: Operation not permitted" immutable.png
+    chattr -i "$work/refuse/immutable.png"
+  else
+    echo "skipped: this file system has no immutable files"
+  fi
+
+  # In a folder with the sticky bit, another user's file that the user may write is
+  # overwritten in place: its owner, mode and inode stay.
+  fresh_folder 1777
+  echo old >"$work/refuse/shared.png" && chmod 666 "$work/refuse/shared.png"
+  inode=$(stat -c %i "$work/refuse/shared.png")
+  (cd "$work/refuse" && exec "${nobody[@]}" "$render" --size 8x8 -o shared.png) ||
+    fail "writing another user's file in a sticky folder exited $?"
+  file "$work/refuse/shared.png" | grep -q 'PNG image data, 8 x 8' || fail "shared.png not written"
+  [ "$(stat -c '%i %U %a' "$work/refuse/shared.png")" = "$inode root 666" ] ||
+    fail "shared.png became $(stat -c '%i %U %a' "$work/refuse/shared.png")"
+  [ "$(ls -A "$work/refuse")" = shared.png ] || fail "left beside shared.png: $(ls -A "$work/refuse")"
+  render=$render_as_root
+else
+  echo "skipped: the cases of other users' files need root"
+fi
+
+# An existing file keeps its permissions; a file with other names is written in place, so
+# that every name shows the new picture; a symbolic link is followed to its file and stays a
+# link, also one that leads nowhere yet.
+mkdir "$work/kept" && cd "$work/kept"
+echo old >own.png && chmod 604 own.png
+echo old >linked.png && ln linked.png other-name.png
+ln -s sub/real.png link.png && mkdir sub && ln -s ../nowhere.png sub/dangling.png
+cd - >/dev/null
+for name in own.png linked.png link.png sub/dangling.png; do
+  (cd "$work/kept" && exec "$render" --size 8x8 -o "$name") || fail "writing $name exited $?"
+done
+for name in own.png linked.png other-name.png sub/real.png nowhere.png; do
+  file "$work/kept/$name" | grep -q 'PNG image data, 8 x 8' || fail "$name: $(file "$work/kept/$name")"
+done
+[ "$(stat -c %a "$work/kept/own.png")" = 604 ] || fail "own.png has mode $(stat -c %a "$work/kept/own.png")"
+[ "$(stat -c %h "$work/kept/linked.png")" = 2 ] && [ "$work/kept/linked.png" -ef "$work/kept/other-name.png" ] ||
+  fail "the hard link was split"
+[ -L "$work/kept/link.png" ] && [ -L "$work/kept/sub/dangling.png" ] || fail "a link was replaced"
+[ -z "$(find "$work/kept" -name '.quendrel-*')" ] || fail "left $(find "$work/kept" -name '.quendrel-*')"
+
+# Any name the file system takes works: 255 bytes, one more is too long.
+name255=$(printf 'v%.0s' $(seq 251)).png
+(cd "$work/kept" && exec "$render" --size 8x8 -o "$name255") || fail "a 255-byte name: exited $?"
+file "$work/kept/$name255" | grep -q 'PNG image data, 8 x 8' || fail "a 255-byte name was not written"
+expect_failure 1 "cannot write v$name255: File name too long" --size 8x8 -o "v$name255"
+
+# Beyond the file size limit, the program says so in one line and leaves nothing.
+mkdir "$work/limit-png"
 status=0
-wait "$drawing" || status=$?
-[ "$status" -eq 143 ] || fail "terminated render exited $status"
-[ -z "$(ls -A "$work/term")" ] || fail "a terminated render left $(ls -A "$work/term")"
+(cd "$work/limit-png" && ulimit -f 100 && exec "$render" --size 6000x6000 -o limit.png 2>"$work/err") ||
+  status=$?
+[ "$status" -eq 1 ] && said_only "quendrel-render: cannot write limit.png: File too large" ||
+  fail "beyond the file size limit: $status, $(cat "$work/err")"
+[ -z "$(ls -A "$work/limit-png")" ] || fail "beyond the file size limit: left $(ls -A "$work/limit-png")"
+
+# Everything a render holds is counted against the memory available and taken before it
+# draws. (AddressSanitizer reserves more address space than any such limit allows.)
+if ldd "$render" | grep -q libasan; then
+  echo "skipped: address space limits under AddressSanitizer"
+else
+  status=0
+  (ulimit -v 1500000 && cd "$work" && exec "$render" --size 16384x16384 -o x.png 2>"$work/err") ||
+    status=$?
+  [ "$status" -eq 2 ] &&
+    said_only "quendrel-render: --size: 16384x16384 needs 1793 MiB of memory, more than the * MiB available" ||
+    fail "under an address space limit: $status, $(cat "$work/err")"
+  [ ! -e "$work/x.png" ] || fail "under an address space limit: x.png was written"
+  # A double a row: a column of a hundred million pixels takes 859 MiB, and no more.
+  (ulimit -v 1100000 && exec "$render" --size 1x100000000 --format counts -o "$work/tall.counts") ||
+    fail "a tall column under an address space limit exited $?"
+  [ "$(stat -c %s "$work/tall.counts")" -eq 100000000 ] || fail "the tall column is incomplete"
+  rm -f "$work/tall.counts"
+fi
+
+# -o - is the standard output, which takes no picture when it is a terminal.
+(cd "$work" && exec "$render" --size 8x8 -o -) | file - | grep -q 'PNG image data, 8 x 8' || fail "-o - wrote no PNG"
+status=0
+script -qec "$render --size 8x8 -o -" /dev/null >"$work/terminal" || status=$?
+[ "$status" -eq 1 ] && grep -q "^quendrel-render: cannot write the standard output: a terminal takes \
+no binary picture" "$work/terminal" || fail "a PNG onto a terminal: $status, $(cat "$work/terminal")"
+
+# On a file system without unnamed files the temporary file has a name of its own, which is
+# given to the output when complete and removed when the program is terminated.
+if [ -n "${NO_UNNAMED_FILES:-}" ] && ! ldd "$render" | grep -q libasan; then
+  mkdir "$work/named"
+  (cd "$work/named" && LD_PRELOAD=$NO_UNNAMED_FILES exec "$render" --size 8x8 -o view.png) ||
+    fail "without unnamed files: exited $?"
+  [ "$(ls -A "$work/named")" = view.png ] || fail "without unnamed files: left $(ls -A "$work/named")"
+  file "$work/named/view.png" | grep -q 'PNG image data, 8 x 8' || fail "without unnamed files: no PNG"
+  rm "$work/named/view.png"
+  (cd "$work/named" && LD_PRELOAD=$NO_UNNAMED_FILES exec "$render" "${long_view[@]}" -o view.counts) &
+  drawing=$!
+  for _ in $(seq 100); do [ -n "$(ls -A "$work/named")" ] && break; sleep 0.1; done
+  ls -A "$work/named" | grep -q '^\.quendrel-' || fail "without unnamed files: no named temporary file"
+  kill -TERM "$drawing"
+  wait "$drawing" || true
+  [ -z "$(ls -A "$work/named")" ] || fail "without unnamed files: a terminated render left $(ls -A "$work/named")"
+else
+  echo "skipped: a file system without unnamed files"
+fi
 
 # --describe prints the view and draws nothing.
 "$render" --describe -o "$work/none.png" >"$work/out"
@@ -150,7 +307,18 @@ grep -q '^delta  0.60429356108560905 (0x1.3565f73417966p-1)$' "$work/out" ||
   fail "describe delta: $(grep '^delta' "$work/out")"
 [ ! -e "$work/none.png" ] || fail "describe wrote a file"
 
+# A view whose last column lies beyond the double range is told in one line, and nothing else;
+# a side of INT_MAX pixels is described at once.
+status=0
+"$render" --describe --delta 1e306 --size 2000x10 >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 1 ] && said_only "Gleitkommaüberlauf." && [ ! -s "$work/out" ] ||
+  fail "describing an overflowing view: $status, $(cat "$work/out" "$work/err")"
+"$render" --describe --size 2147483647x1 |
+  grep -qx 'real   -2.2999999999999998 ... 10737416.151837634 (columns 1 to 2147483647)' ||
+  fail "describing 2147483647 columns"
+
 "$render" --help | grep -q -- '--format FORMAT' || fail "help"
+"$render" --version | grep -qx 'quendrel-render [0-9.]*' || fail "version: $("$render" --version)"
 
 [ "$failures" -eq 0 ] && echo "quendrel-render: all checks passed"
 exit "$failures"
