@@ -32,9 +32,9 @@ void CountPointByPoint(double cr, const double* ci, int n, std::uint8_t* counts)
 }
 
 void CountWithVectors(TEscapeKernel kernel, double cr, const double* ci, int n,
-                      std::uint8_t* counts, TEscapeStats& stats) {
+                      std::uint8_t* counts, TEscapeStats& stats, bool stopRepeats) {
   if (kernel == TEscapeKernel::Avx512)
-    kernels::EscapeCountsAvx512(cr, ci, n, counts, stats);
+    kernels::EscapeCountsAvx512(cr, ci, n, counts, stats, stopRepeats);
   else
     kernels::EscapeCountsAvx2(cr, ci, n, counts, stats);
 }
@@ -66,7 +66,7 @@ TEscapeKernel FastestKernel() {
 // x87 unit (an infinite imaginary part is stored without an overflow, a NaN never escapes),
 // so such points go the x87 way; the sweep's own coordinates are always finite.
 void EscapeCounts(TEscapeKernel kernel, double cr, const double* ci, int n, std::uint8_t* counts,
-                  TEscapeStats* stats) {
+                  TEscapeStats* stats, bool stopRepeats) {
   if (!KernelSupported(kernel))
     throw std::invalid_argument("this processor cannot run the chosen escape-time kernel");
   if (kernel == TEscapeKernel::X87 || !std::isfinite(cr)) {
@@ -82,7 +82,7 @@ void EscapeCounts(TEscapeKernel kernel, double cr, const double* ci, int n, std:
     while (end < n && std::isfinite(ci[end]))
       ++end;
     if (end > start)
-      CountWithVectors(kernel, cr, ci + start, end - start, counts + start, tally);
+      CountWithVectors(kernel, cr, ci + start, end - start, counts + start, tally, stopRepeats);
     if (end < n) {
       CountPointByPoint(cr, ci + end, 1, counts + end);
       ++end;

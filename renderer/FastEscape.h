@@ -17,14 +17,18 @@ bool KernelSupported(TEscapeKernel kernel);
 TEscapeKernel FastestKernel();
 
 // How often a vector kernel handed a point to the x87 arithmetic because its own could not
-// prove the result.
+// prove the result, and how many points it stopped early because their iterate came back to a
+// value it held before, which proves the count MaxIterations.
 struct TEscapeStats {
   std::int64_t fallbacks = 0;
+  std::int64_t repeats = 0;
 };
 
 // The escape counts of the points cr + i·ci[k], k < n, into counts[k]: each one what
 // EscapeCount(cr, ci[k]) returns, or 0 where it raises EOverflow. Raises nothing itself.
+// stopRepeats lets the AVX-512 kernel stop the points whose iterate repeats; the counts are the
+// same without, it only takes longer deep inside the set.
 void EscapeCounts(TEscapeKernel kernel, double cr, const double* ci, int n, std::uint8_t* counts,
-                  TEscapeStats* stats = nullptr);
+                  TEscapeStats* stats = nullptr, bool stopRepeats = true);
 
 }  // namespace quendrel

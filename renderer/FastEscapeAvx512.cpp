@@ -153,12 +153,13 @@ struct TColumn {
 };
 
 // One turn of the loop for eight points; live counts the lanes that go on.
-inline void Turn(TPoints& points, const TColumn& column, int turn, int& live, TEscapeStats& stats) {
+inline void Turn(TPoints& points, __m512d ci, const TColumn& column, int turn, int& live,
+                 TEscapeStats& stats) {
   const __m512d x = points.x;
   const __m512d y = points.y;
   const __m512d p = _mm512_fmadd_pd(x, x, column.fourCr);
-  const __m512i imaginary = _mm512_add_epi64(_mm512_castpd_si512(_mm512_fmadd_pd(x, y, points.ci)),
-                                             _mm512_set1_epi64(Midpoint));
+  const __m512i imaginary =
+      _mm512_add_epi64(_mm512_castpd_si512(_mm512_fmadd_pd(x, y, ci)), _mm512_set1_epi64(Midpoint));
   const __m512i real = _mm512_add_epi64(_mm512_castpd_si512(_mm512_fnmadd_pd(y, y, p)),
                                         _mm512_set1_epi64(RealOffset));
   const __m512i proof = _mm512_set1_epi64(std::int64_t{1} << 62);
@@ -183,8 +184,8 @@ inline void Turn(TPoints& points, const TColumn& column, int turn, int& live, TE
   auto going = static_cast<__mmask8>(points.active & ~dropped);
   const unsigned doubtful = dropped & static_cast<__mmask8>(~escaped);
   if (doubtful != 0) {
-    const TSettled settled = SettleDoubtful(x, y, points.x, points.y, points.ci, points.count,
-                                            doubtful, going, turn, column.cr, stats);
+    const TSettled settled = SettleDoubtful(x, y, points.x, points.y, ci, points.count, doubtful,
+                                            going, turn, column.cr, stats);
     points.x = settled.x;
     points.y = settled.y;
     points.count = settled.count;
@@ -218,15 +219,177 @@ __mmask8 LoadMask(int remaining) {
   return inRange;
 }
 
+using TGroup = std::array<TPoints, Vectors>;
+
+// Sets up the group of the points ci[k], k < n, n ≥ 1; the points outside the kernel's ranges are
+// counted at once. Returns how many lanes go on.
+int StartGroup(const TColumn& column, const double* ci, int n, std::uint8_t* counts, TGroup& group,
+               TEscapeStats& stats) {
+  int live = 0;
+  for (int v = 0; v < Vectors; ++v) {
+    const int first = v * Lanes;
+    const __mmask8 lanes =
+        KernelLanes(column.cr, ci + first, LoadMask(n - first), counts + first, stats);
+    live += __builtin_popcount(lanes);
+    const __m512d parts = _mm512_maskz_loadu_pd(lanes, ci + first);
+    group[v] = {_mm512_setzero_pd(), _mm512_setzero_pd(), _mm512_add_pd(parts, parts),
+                _mm512_set1_epi64(MaxIterations), lanes};
+  }
+  return live;
+}
+
+void StoreCounts(const TGroup& group, const std::array<__mmask8, Vectors>& counted,
+                 std::uint8_t* counts) {
+  for (int v = 0; v < Vectors; ++v)
+    _mm512_mask_cvtepi64_storeu_epi8(counts + v * Lanes, counted[v], group[v].count);
+}
+
+// A point whose iterate comes back to a value it held before can never escape. The x87 loop
+// is a map of the pair of singles (x, y) alone: the step from a value is the same whenever the
+// loop reaches it (its ± zeros lead to the same values, as a sign of zero changes no square,
+// no product's magnitude and no sum that is not zero). So where the lane still going at turn t
+// holds z_t = z_s, s < t, the orbit repeats z_s … z_(t−1) for ever: every later test is one of
+// theirs, which all passed, and every later step one of theirs, none of which overflowed. The
+// loop runs to its limit and returns MaxIterations, which the lane's count already holds, so
+// the lane may stop at once. Only equality of the stored singles decides, no tolerance.
+//
+// Where it pays: a group ends when its last lane stops, so stopping some lanes only pays where
+// all of them repeat, deep inside the set. Testing a vector costs about half a turn of it, and
+// any instruction added to a turn costs several per cent of the turn, so the turns stay as they
+// are and the test runs between them: first on one vector, the probe, every ProbeInterval turns
+// (from turn BackOffAfter on the interval doubles while nothing repeats, up to
+// LongestProbeInterval); once the probe found a repeat, on every vector every CheckInterval
+// turns. A column tests its first group; after a group that ran all its turns without a repeat
+// it tests none, after one whose lanes all escaped it skips the next group, and after a group
+// that ran all its turns untested it tests the next.
+constexpr int ProbeInterval = 4;
+constexpr int BackOffAfter = 24;
+constexpr int LongestProbeInterval = 32;
+constexpr int CheckInterval = 2;
+// Each vector's values at its last RecentValues tests: so the periods 1, 2, 3, 4, 6 and 8 that
+// most orbits inside the set settle into are found within a few turns.
+constexpr int RecentValues = 4;
+
+// Runs the turns from turn up to end, or until every lane stopped; returns the turn reached.
+[[gnu::noinline]] int RunTurns(TPoints* __restrict group, const TColumn& columnRef, int turn,
+                               int end, int& liveRef, TEscapeStats& stats) {
+  // Copies of what every turn reads, so that they stay in registers.
+  const TColumn column = columnRef;
+  __m512d ci[Vectors];
+  for (int v = 0; v < Vectors; ++v)
+    ci[v] = group[v].ci;
+  int live = liveRef;
+  for (; turn < end && live != 0; ++turn) {
+#pragma GCC unroll 8
+    for (int v = 0; v < Vectors; ++v)
+      Turn(group[v], ci[v], column, turn, live, stats);
+  }
+  liveRef = live;
+  return turn;
+}
+
+class TRepeatFinder {
+ public:
+  // Stops the lanes whose value at this turn repeats their value at one of their earlier tests;
+  // returns the turn of the next test.
+  int Test(TGroup& group, int turn, int& live, TEscapeStats& stats) {
+    if (!probed_) {
+      int probe = 0;
+      while (group[probe].active == 0)
+        ++probe;
+      if (StopRepeats(group[probe], probe, live, stats)) {
+        probed_ = true;
+        return turn + CheckInterval;
+      }
+      if (turn >= BackOffAfter)
+        probeInterval_ = std::min(2 * probeInterval_, LongestProbeInterval);
+      return turn + probeInterval_;
+    }
+    for (int v = 0; v < Vectors; ++v)
+      if (group[v].active != 0)
+        StopRepeats(group[v], v, live, stats);
+    return turn + CheckInterval;
+  }
+
+  bool Found() const { return found_; }
+
+ private:
+  // The lane's x and y as singles, side by side in one vector.
+  static __m512 Value(const TPoints& points) {
+    return _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(points.x)),
+                              _mm512_cvtpd_ps(points.y), 1);
+  }
+
+  bool StopRepeats(TPoints& points, int v, int& live, TEscapeStats& stats) {
+    const __m512 value = Value(points);
+    // A lane repeats where both its parts equal those of one and the same earlier value.
+    unsigned repeated = 0;
+    for (int k = 0; k < kept_[v]; ++k) {
+      const unsigned same = _mm512_cmp_ps_mask(value, recent_[v][k], _CMP_EQ_OQ);
+      repeated |= same & same >> Lanes;
+    }
+    repeated &= points.active;
+    recent_[v][next_[v]] = value;
+    next_[v] = (next_[v] + 1) % RecentValues;
+    kept_[v] = std::min(kept_[v] + 1, RecentValues);
+    if (repeated == 0)
+      return false;
+    points.active = static_cast<__mmask8>(points.active & ~repeated);
+    live -= __builtin_popcount(repeated);
+    stats.repeats += __builtin_popcount(repeated);
+    found_ = true;
+    return true;
+  }
+
+  alignas(64) __m512 recent_[Vectors][RecentValues];
+  std::array<int, Vectors> kept_{};
+  std::array<int, Vectors> next_{};
+  int probeInterval_ = ProbeInterval;
+  bool probed_ = false;
+  bool found_ = false;
+};
+
+enum class TGroupEnd { AllStopped, Repeated, WithoutRepeat };
+
+// A group run with the repeat test, out of line so that the turns of the groups run without it
+// keep their registers.
+[[gnu::noinline]] TGroupEnd CountRepeatingGroup(const TColumn& column, const double* ci, int n,
+                                                std::uint8_t* counts, TEscapeStats& stats) {
+  TGroup group;
+  int live = StartGroup(column, ci, n, counts, group, stats);
+  std::array<__mmask8, Vectors> counted;
+  for (int v = 0; v < Vectors; ++v)
+    counted[v] = group[v].active;
+  TRepeatFinder finder;
+  int turn = 0;
+  int nextTest = ProbeInterval;
+  while (true) {
+    turn = RunTurns(group.data(), column, turn, std::min(nextTest, MaxIterations), live, stats);
+    if (live == 0 || turn == MaxIterations)
+      break;
+    nextTest = finder.Test(group, turn, live, stats);
+  }
+  StoreCounts(group, counted, counts);
+  return finder.Found() ? TGroupEnd::Repeated
+         : live == 0    ? TGroupEnd::AllStopped
+                        : TGroupEnd::WithoutRepeat;
+}
+
 }  // namespace
 
 // Neighbouring points of a column run together in a group until the last of them stops; their
 // counts differ little, and refilling a stopped lane with the next point of the column
 // measured slower than letting it idle.
 void EscapeCountsAvx512(double cr, const double* ci, int n, std::uint8_t* counts,
-                        TEscapeStats& stats) {
+                        TEscapeStats& stats, bool stopRepeats) {
   const TColumn column{_mm512_set1_pd(4 * cr), _mm512_set1_pd(4 * ((4 + cr) - GoingMargin)), cr};
+  enum { Test, Skip, Never } repeats = stopRepeats ? Test : Never;
   for (int base = 0; base < n; base += GroupSize) {
+    if (repeats == Test) {
+      const TGroupEnd end = CountRepeatingGroup(column, ci + base, n - base, counts + base, stats);
+      repeats = end == TGroupEnd::Repeated ? Test : end == TGroupEnd::WithoutRepeat ? Never : Skip;
+      continue;
+    }
     std::array<TPoints, Vectors> group;
     std::array<__mmask8, Vectors> counted;
     int live = 0;
@@ -243,12 +406,13 @@ void EscapeCountsAvx512(double cr, const double* ci, int n, std::uint8_t* counts
     for (int turn = 0; turn < MaxIterations; ++turn) {
 #pragma GCC unroll 8
       for (int v = 0; v < Vectors; ++v)
-        Turn(group[v], column, turn, live, stats);
+        Turn(group[v], group[v].ci, column, turn, live, stats);
       if (live == 0)
         break;
     }
-    for (int v = 0; v < Vectors; ++v)
-      _mm512_mask_cvtepi64_storeu_epi8(counts + base + v * Lanes, counted[v], group[v].count);
+    if (repeats == Skip && live != 0)
+      repeats = Test;
+    StoreCounts(group, counted, counts + base);
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "renderer/EscapeCount.h"
+#include "tests/oracle/MpfrOracle.h"
 
 namespace quendrel {
 namespace {
@@ -218,6 +219,64 @@ TEST_P(FastEscapeAgreesWithX87, NearRoundingBoundariesAndFallsBackThere) {
   const std::int64_t fallbacks = ExpectAgreement(PointsWhoseRoundingDecidesTheCount());
   if (GetParam() != TEscapeKernel::X87) {
     EXPECT_GT(fallbacks, 0) << "the exact path was never taken";
+  }
+}
+
+// Points inside the set whose orbits settle into a cycle of singles within a few dozen steps,
+// where the AVX-512 kernel stops them early; points just inside a boundary whose orbits do not
+// settle within the limit; and points just outside with counts close to it, which must not be
+// taken for repeating ones, also on the real axis, where every imaginary part is zero. Each case
+// is a column of 128 points spacing apart, so that the kernels see whole groups of them.
+struct TOrbitCase {
+  const char* name;
+  double cr;
+  double ci;
+  double spacing;
+  bool repeats;  // every orbit of the column repeats within the limit, none where false
+};
+
+const TOrbitCase OrbitCases[] = {
+    {"MainCardioidDeepInside", -0.2, -0.2, 1e-7, true},
+    {"MainCardioidNearTheOrigin", 0.01, 0.02, 1e-7, true},
+    {"PeriodTwoBulbCentre", -1, 0, 1e-7, true},
+    {"PeriodTwoBulb", -1.05, 0.1, 1e-7, true},
+    {"PeriodThreeBulb", -0.1226, 0.7449, 1e-7, true},
+    {"PeriodThreeOnTheRealAxis", -1.7549, 0, 0, true},
+    {"PeriodFourOnTheRealAxis", -1.3107, 0, 0, true},
+    {"JustInsideTheMainCardioid", 0.372317, 0.192444, 1e-7, false},
+    {"JustInsideThePeriodTwoBulb", -0.982669, 0.244386, 1e-7, false},
+    {"JustOutsideTheMainCardioid", 0.375011862, 0.193837047, 1e-7, false},
+    {"JustOutsideThePeriodTwoBulb", -0.982207512, 0.250899341, 1e-7, false},
+    {"JustOutsideTheNeck", -0.75, 0.031948, 1e-7, false},
+    {"BeyondTheCuspOnTheRealAxis", 0.3125, 0, 0, false},
+};
+
+// Every count is checked against the x87 loop and the MPFR model, with the shortcut and
+// without it.
+TEST_P(FastEscapeAgreesWithX87, OnOrbitsThatRepeatOrNearlyDo) {
+  for (const TOrbitCase& orbit : OrbitCases) {
+    SCOPED_TRACE(orbit.name);
+    std::vector<double> ci;
+    for (int k = -64; k < 64; ++k)
+      ci.push_back(orbit.ci + k * orbit.spacing);
+    const int n = static_cast<int>(ci.size());
+    std::vector<std::uint8_t> withShortcut(ci.size()), without(ci.size());
+    TEscapeStats stats, plainStats;
+    EscapeCounts(GetParam(), orbit.cr, ci.data(), n, withShortcut.data(), &stats);
+    EscapeCounts(GetParam(), orbit.cr, ci.data(), n, without.data(), &plainStats, false);
+    for (std::size_t k = 0; k < ci.size(); ++k) {
+      const int expected = *oracle::EscapeCount(orbit.cr, ci[k]);
+      ASSERT_EQ(EscapeCount(orbit.cr, ci[k]), expected) << "the x87 loop at " << ci[k];
+      ASSERT_EQ(withShortcut[k], expected) << ci[k];
+      ASSERT_EQ(without[k], expected) << ci[k];
+    }
+    EXPECT_EQ(plainStats.repeats, 0);
+    // The kernel tests for repeats now and then, so it may miss some.
+    if (GetParam() == TEscapeKernel::Avx512 && orbit.repeats) {
+      EXPECT_GE(stats.repeats, n * 9 / 10);
+    } else {
+      EXPECT_EQ(stats.repeats, 0);
+    }
   }
 }
 
