@@ -1,5 +1,7 @@
 #include "Raster.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 namespace quendrel {
@@ -42,6 +44,15 @@ std::size_t TCountRaster::Index(int x, int y) const {
 void TCountRaster::SetCount(int x, int y, int count) {
   if (Inside(x, y, width_, height_))
     counts_[Index(x, y)] = static_cast<std::uint8_t>(count);
+}
+
+void TCountRaster::SetColumnCounts(int x, int y, std::span<const std::uint8_t> counts) {
+  if (x < 0 || x >= width_)
+    return;
+  const int first = std::max(y, 0);
+  const auto last = std::min<std::int64_t>(std::int64_t{y} + std::ssize(counts), height_);
+  for (std::int64_t row = first; row < last; ++row)
+    counts_[Index(x, static_cast<int>(row))] = counts[static_cast<std::size_t>(row - y)];
 }
 
 }  // namespace quendrel

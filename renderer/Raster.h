@@ -35,6 +35,8 @@ class TCountRaster : public TCountTarget {
   int Width() const override { return width_; }
   int Height() const override { return height_; }
   void SetCount(int x, int y, int count) override;
+  // Writes a column's counts at once, as a sweep does.
+  void SetColumnCounts(int x, int y, std::span<const std::uint8_t> counts) override;
   int Count(int x, int y) const { return counts_[Index(x, y)]; }
   const std::vector<std::uint8_t>& Counts() const { return counts_; }
 

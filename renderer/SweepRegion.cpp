@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "EscapeCount.h"
+#include "ParallelSweep.h"
 #include "RowParts.h"
 #include "platform/core/Exceptions.h"
 
@@ -32,8 +33,6 @@ class TColorWriter : public TCountTarget {
   std::array<TColor, ChunkRows> colors_;
 };
 
-}  // namespace
-
 // Positions run from 1 to the width and height inclusive and are used directly as X and Y:
 // column 0 and row 0 are never written and the writes at X = width and Y = height fall off
 // the target. The counters are 64-bit so that a width of INT_MAX still ends.
@@ -42,8 +41,8 @@ class TColorWriter : public TCountTarget {
 // overflows raises EOverflow where its pixel would be written, after all rows above it. The
 // Advance after every row, the last one included, is made before the chunk is computed, and
 // an overflow there is raised once the row before it has been written.
-void SweepCountsWith(TEscapeKernel kernel, double a, const TColumnStartSource& columnStart,
-                     double delta, TCountTarget& target) {
+void SweepOnOneThread(const TSweepOptions& options, double a, const TColumnStartSource& columnStart,
+                      double delta, TCountTarget& target) {
   double cr = a;
   TRowParts rows(delta);
   std::array<std::uint8_t, ChunkRows> counts;
@@ -56,7 +55,8 @@ void SweepCountsWith(TEscapeKernel kernel, double a, const TColumnStartSource& c
       const std::int64_t wanted = std::min(std::int64_t{ChunkRows}, height - first);
       const std::int64_t available = rows.Extend(first + wanted + 1) - first;
       const auto computed = static_cast<int>(std::min(wanted, available));
-      EscapeCounts(kernel, cr, rows.Parts() + first, computed, counts.data());
+      EscapeCounts(options.kernel, cr, rows.Parts() + first, computed, counts.data(), nullptr,
+                   options.stopRepeats);
       const auto chunk = std::span(counts.data(), static_cast<std::size_t>(computed));
       const auto overflowed = std::find(chunk.begin(), chunk.end(), 0);
       target.SetColumnCounts(static_cast<int>(column), static_cast<int>(first + 1),
@@ -68,15 +68,29 @@ void SweepCountsWith(TEscapeKernel kernel, double a, const TColumnStartSource& c
   }
 }
 
+}  // namespace
+
 void SweepCounts(double a, const TColumnStartSource& columnStart, double delta,
-                 TCountTarget& target) {
-  SweepCountsWith(FastestKernel(), a, columnStart, delta, target);
+                 TCountTarget& target, const TSweepOptions& options) {
+  if (options.threads > 1)
+    ParallelSweepCounts(a, columnStart, delta, target, options);
+  else
+    SweepOnOneThread(options, a, columnStart, delta, target);
+}
+
+void SweepCountsWith(TEscapeKernel kernel, double a, const TColumnStartSource& columnStart,
+                     double delta, TCountTarget& target) {
+  SweepOnOneThread({.kernel = kernel}, a, columnStart, delta, target);
 }
 
 void SweepRegion(double a, const TColumnStartSource& columnStart, double delta,
-                 TPixelTarget& target) {
+                 TPixelTarget& target, const TSweepOptions& options) {
+  if (options.threads > 1) {
+    ParallelSweepRegion(a, columnStart, delta, target, options);
+    return;
+  }
   TColorWriter writer(target);
-  SweepCounts(a, columnStart, delta, writer);
+  SweepOnOneThread(options, a, columnStart, delta, writer);
 }
 
 std::uint64_t SweepMemory(int height) {

@@ -27,19 +27,28 @@ class TCountTarget {
   }
 };
 
+// How a sweep computes its counts; none of it changes what it writes.
+struct TSweepOptions {
+  TEscapeKernel kernel = FastestKernel();
+  // Whether a point whose iterate comes back to an earlier value stops there (see FastEscape.h).
+  bool stopRepeats = true;
+  // The threads that compute; with more than one, the calling thread still makes every call to
+  // the column start source and the target (see ParallelSweep.cpp).
+  int threads = 1;
+};
+
 // Draws the region whose first column has real part a, each column's first row the imaginary
 // part columnStart() yields, and delta between neighbouring pixels, onto target: columns left
 // to right, each top to bottom, every pixel written as soon as its colour is known. Any error
 // of columnStart, of the iteration or of the target ends the sweep, keeping what was written.
 void SweepRegion(double a, const TColumnStartSource& columnStart, double delta,
-                 TPixelTarget& target);
+                 TPixelTarget& target, const TSweepOptions& options = {});
 
-// The same sweep, handing out the counts instead of their colours. Both compute the counts
-// with the fastest kernel this processor runs.
+// The same sweep, handing out the counts instead of their colours.
 void SweepCounts(double a, const TColumnStartSource& columnStart, double delta,
-                 TCountTarget& target);
+                 TCountTarget& target, const TSweepOptions& options = {});
 
-// The same sweep with a chosen kernel; every kernel gives the same counts.
+// The same sweep on one thread with a chosen kernel; every kernel gives the same counts.
 void SweepCountsWith(TEscapeKernel kernel, double a, const TColumnStartSource& columnStart,
                      double delta, TCountTarget& target);
 

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "PixelTarget.h"
+#include "SweepRegion.h"
+
+namespace quendrel {
+
+// The sweeps of SweepRegion.h on options.threads threads, two or more. They write exactly what
+// the sweep on one thread writes, in the same order, and fail where it fails; the column start
+// source and the target are only ever called on the calling thread.
+void ParallelSweepCounts(double a, const TColumnStartSource& columnStart, double delta,
+                         TCountTarget& target, const TSweepOptions& options);
+void ParallelSweepRegion(double a, const TColumnStartSource& columnStart, double delta,
+                         TPixelTarget& target, const TSweepOptions& options);
+
+}  // namespace quendrel
