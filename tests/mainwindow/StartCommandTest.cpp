@@ -1,4 +1,5 @@
 #include <QImage>
+#include <QRegularExpression>
 #include <QTest>
 #include <memory>
 
@@ -34,6 +35,7 @@ class StartCommandTest : public QObject {
   void cleanup() {
     form_.reset();
     SetDecimalSeparator(U'.');
+    qunsetenv("QUENDREL_THREADS");
   }
 
   void DefaultViewMatchesQuendrelRenderPixelForPixel() {
@@ -149,6 +151,41 @@ class StartCommandTest : public QObject {
     form_->PaintBox1->repaint();
     QCOMPARE(FirstDifference(Shown(*form_->PaintBox1), picture), QString());
     QCOMPARE(form_->PaintBox1->Picture(), picture);
+  }
+
+  // QUENDREL_THREADS chooses the threads the command sweeps with and nothing else: every
+  // number draws the picture of one thread. A value that is no number of threads is told on
+  // the standard error, and the picture drawn all the same.
+  void DrawsTheSamePictureOnAnyNumberOfThreads_data() {
+    QTest::addColumn<QByteArray>("threads");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("unset") << QByteArray() << false;
+    QTest::newRow("two") << QByteArray("2") << false;
+    QTest::newRow("eight") << QByteArray("8") << false;
+    QTest::newRow("the most") << QByteArray("256") << false;
+    QTest::newRow("zero") << QByteArray("0") << true;
+    QTest::newRow("negative") << QByteArray("-2") << true;
+    QTest::newRow("more than the most") << QByteArray("257") << true;
+    QTest::newRow("a word") << QByteArray("zwei") << true;
+    QTest::newRow("a space before") << QByteArray(" 2") << true;
+  }
+  void DrawsTheSamePictureOnAnyNumberOfThreads() {
+    QFETCH(QByteArray, threads);
+    QFETCH(bool, told);
+    qputenv("QUENDREL_THREADS", "1");
+    QVERIFY(!ClickAndCloseAnyBox(form_->Button1).shown);
+    const QImage oneThread = form_->PaintBox1->Picture();
+    const std::vector<TColor> background(559, clBtnFace);
+    for (int x = 1; x < 769; ++x)
+      form_->PaintBox1->Canvas().SetColumnPixels(x, 0, background);
+    qputenv("QUENDREL_THREADS", threads);
+    if (told)
+      QTest::ignoreMessage(
+          QtWarningMsg,
+          QRegularExpression(QStringLiteral("^QUENDREL_THREADS='%1' is not a number of threads")
+                                 .arg(QRegularExpression::escape(QString::fromUtf8(threads)))));
+    QVERIFY(!ClickAndCloseAnyBox(form_->Button1).shown);
+    QCOMPARE(FirstDifference(form_->PaintBox1->Picture(), oneThread), QString());
   }
 
  private:
