@@ -24,6 +24,8 @@ to a file.
   --delta NUMBER      distance between neighbouring pixels (default 0.005)
   --separator C       the decimal separator of the numbers, one character (default .)
   --size WxH          size of the drawing area in pixels (default 769x559)
+  --threads N         threads to draw with, 1 to 256 (default: as many as the
+                      machine runs at once); any number draws the same picture
   -o, --output FILE   where to write (default quendrel.png, or quendrel.counts);
                       - is the standard output
   --format FORMAT     png: the picture, unwritten pixels in the window's background;
@@ -101,6 +103,14 @@ void ParseSize(const std::string& text, TRenderOptions& options) {
   options.height = ParseDimension(text.substr(cross + 1), text);
 }
 
+int ParseThreads(const std::string& text) {
+  const auto threads = ParseSweepThreads(text);
+  if (!threads)
+    throw TUsageError("--threads: '" + text + "' is not a number of threads from 1 to " +
+                      std::to_string(MostSweepThreads));
+  return *threads;
+}
+
 TOutputFormat ParseFormat(const std::string& text) {
   if (text == "png")
     return TOutputFormat::Png;
@@ -148,6 +158,8 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
       separator = ParseSeparator(takeValue());
     } else if (name == "--size") {
       ParseSize(takeValue(), options);
+    } else if (name == "--threads") {
+      options.threads = ParseThreads(takeValue());
     } else if (name == "-o" || name == "--output") {
       options.output = takeValue(true);
       if (options.output.empty())

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "renderer/SweepThreads.h"
+
 namespace quendrel {
 
 enum class TOutputFormat { Png, Counts };
@@ -17,6 +19,7 @@ struct TRenderOptions {
   int width = 769;
   int height = 559;
   TOutputFormat format = TOutputFormat::Png;
+  int threads = DefaultSweepThreads();
   std::string output;  // empty: quendrel.png or quendrel.counts; "-": the standard output
   bool describe = false;
   bool help = false;

@@ -83,7 +83,7 @@ int Render(const TRenderOptions& options) {
     TRaster raster(options.width, options.height);
     TPngWriter writer(options.width, options.height);
     try {
-      SweepRegion(options.a, columnStart, options.delta, raster);
+      SweepRegion(options.a, columnStart, options.delta, raster, {.threads = options.threads});
     } catch (const EOverflow&) {
       overflowed = true;
     }
@@ -91,7 +91,7 @@ int Render(const TRenderOptions& options) {
   } else {
     TCountRaster counts(options.width, options.height);
     try {
-      SweepCounts(options.a, columnStart, options.delta, counts);
+      SweepCounts(options.a, columnStart, options.delta, counts, {.threads = options.threads});
     } catch (const EOverflow&) {
       overflowed = true;
     }

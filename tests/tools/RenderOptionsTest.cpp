@@ -19,6 +19,7 @@ TEST(RenderOptions, DefaultsToTheWindowsView) {
   EXPECT_EQ(options.height, 559);
   EXPECT_EQ(options.format, TOutputFormat::Png);
   EXPECT_EQ(options.output, "quendrel.png");
+  EXPECT_EQ(options.threads, DefaultSweepThreads());
 }
 
 TEST(RenderOptions, TakesValuesAfterAnEqualsSignOrAsTheNextArgument) {
@@ -36,6 +37,9 @@ TEST(RenderOptions, TakesValuesAfterAnEqualsSignOrAsTheNextArgument) {
   EXPECT_EQ(ParseRenderOptions({"--format", "counts"}).output, "quendrel.counts");
   EXPECT_EQ(ParseRenderOptions({"-o", "--a"}).output, "--a");
   EXPECT_EQ(ParseRenderOptions({"--a", "-2.3"}).a, -2.3);
+  EXPECT_EQ(ParseRenderOptions({"--threads", "3"}).threads, 3);
+  EXPECT_EQ(ParseRenderOptions({"--threads=1"}).threads, 1);
+  EXPECT_EQ(ParseRenderOptions({"--threads", "256"}).threads, 256);
 }
 
 // Numbers are read as the window reads its fields, in whichever order the separator comes.
@@ -91,6 +95,12 @@ TEST(RenderOptions, RejectsBadCommandLinesNamingTheCulprit) {
       {{"--size", "99999999999x1"},
        "--size: '99999999999x1' is not a size WxH of positive whole numbers"},
       {{"--format", "jpeg"}, "--format: 'jpeg' is neither png nor counts"},
+      {{"--threads", "0"}, "--threads: '0' is not a number of threads from 1 to 256"},
+      {{"--threads", "257"}, "--threads: '257' is not a number of threads from 1 to 256"},
+      {{"--threads=-2"}, "--threads: '-2' is not a number of threads from 1 to 256"},
+      {{"--threads", "two"}, "--threads: 'two' is not a number of threads from 1 to 256"},
+      {{"--threads="}, "--threads: '' is not a number of threads from 1 to 256"},
+      {{"--threads", "--size", "4x4"}, "--threads: a value is missing"},
       {{"-o", ""}, "-o: the file name is empty"},
       {{"--describe=yes"}, "--describe takes no value"},
       {{"--colour"}, "unknown option '--colour'"},

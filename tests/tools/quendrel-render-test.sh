@@ -21,6 +21,16 @@ byte() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
 [ "$(byte "$work/default.counts" $((261 * 769 + 461)))" = 100 ] || fail "pixel (461,261) is not count 100"
 [ "$(byte "$work/default.counts" $((300 * 769 + 300)))" = 17 ] || fail "pixel (300,300) is not count 17"
 
+# Any number of threads draws the same picture.
+for threads in 1 3; do
+  "$render" --threads "$threads" -o "$work/threads-$threads.png"
+  "$render" --threads "$threads" --a -0.2 --b -0.2 --delta 0.0005 --format counts \
+    -o "$work/threads-$threads.counts"
+done
+cmp -s "$work/threads-1.png" "$work/default.png" || fail "one thread drew another picture"
+cmp -s "$work/threads-3.png" "$work/default.png" || fail "three threads drew another picture"
+cmp -s "$work/threads-1.counts" "$work/threads-3.counts" || fail "three threads counted otherwise"
+
 # An overflow writes what was drawn and says so: column 1 up to the point 0 + 3.4·10³⁸ i.
 status=0
 "$render" --delta 1e38 --size 4x12 -o "$work/over.png" 2>"$work/err" || status=$?
