@@ -1,7 +1,8 @@
-// libFuzzer target: the sweep with its fast kernels must write exactly what the plain x87 sweep
-// writes, pixel for pixel in the same order, and overflow at the same pixel. The input holds
-// the bits of a, b and delta (eight bytes each, as the machine stores a double) and one byte
-// each for the width and the height.
+// libFuzzer target: the sweep with its fast kernels, the shortcut for repeating orbits among
+// them, on one thread and on several, must write exactly what the plain x87 sweep writes, pixel
+// for pixel in the same order, and overflow at the same pixel. The input holds the bits of a, b
+// and delta (eight bytes each, as the machine stores a double) and one byte each for the width
+// and the height, whose higher part gives the threads.
 
 #include <cmath>
 #include <cstdint>
@@ -115,6 +116,11 @@ int SizeAt(const std::uint8_t* data) {
   return *data % 42 - 1;
 }
 
+// 2 to 7 threads, from what the size leaves of the byte.
+int ThreadsAt(const std::uint8_t* data) {
+  return 2 + *data / 42;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -130,8 +136,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int height = SizeAt(data + 25);
 
   const TRecord expected = ReferenceSweep(a, b, delta, width, height);
-  Compare("SweepCounts", a, b, delta, width, height,
-          Recorded(SweepCounts, a, b, delta, width, height), expected);
+  const auto fastest = [](double start, const TColumnStartSource& columnStart, double step,
+                          TCountTarget& target) { SweepCounts(start, columnStart, step, target); };
+  Compare("SweepCounts", a, b, delta, width, height, Recorded(fastest, a, b, delta, width, height),
+          expected);
+  const int threads = ThreadsAt(data + 24);
+  const auto threaded = [threads](double start, const TColumnStartSource& columnStart, double step,
+                                  TCountTarget& target) {
+    SweepCounts(start, columnStart, step, target, {.threads = threads});
+  };
+  Compare("SweepCounts on several threads", a, b, delta, width, height,
+          Recorded(threaded, a, b, delta, width, height), expected);
   static constexpr struct {
     TEscapeKernel kernel;
     const char* name;
