@@ -3,16 +3,17 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace quendrel::bench {
 
-// A console reporter that also keeps the best time, in milliseconds, of every benchmark over
-// its repetitions, for a table of ratios printed at the end. With the repetitions interleaved
-// (see InitializeInterleaved), every best time comes from the same stretch of the machine's
-// time as the others.
+// A console reporter that also keeps the best time, in milliseconds, of every benchmark (with its
+// arguments) over its repetitions, for a table of ratios printed at the end. With the repetitions
+// interleaved (see InitializeInterleaved), every best time comes from the same stretch of the
+// machine's time as the others.
 class TBestTimeReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -20,8 +21,10 @@ class TBestTimeReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.error_occurred || run.run_type != Run::RT_Iteration)
         continue;
-      const auto [kept, added] =
-          milliseconds_.try_emplace(run.run_name.function_name, run.GetAdjustedRealTime());
+      const std::string name = run.run_name.args.empty()
+                                   ? run.run_name.function_name
+                                   : run.run_name.function_name + "/" + run.run_name.args;
+      const auto [kept, added] = milliseconds_.try_emplace(name, run.GetAdjustedRealTime());
       if (!added)
         kept->second = std::min(kept->second, run.GetAdjustedRealTime());
     }
@@ -42,6 +45,15 @@ inline void InitializeInterleaved(int argc, char** argv) {
   arguments.push_back(nullptr);
   int count = argc + 1;
   benchmark::Initialize(&count, arguments.data());
+}
+
+// The processor's model name, to print beside the figures.
+inline std::string Processor() {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  for (std::string line; std::getline(cpuinfo, line);)
+    if (line.rfind("model name", 0) == 0)
+      return line.substr(line.find(':') + 2);
+  return "unknown";
 }
 
 }  // namespace quendrel::bench

@@ -42,6 +42,11 @@ void KernelSweep(TEscapeKernel kernel, const TView& view, TCountRaster& counts) 
       kernel, view.a, [&] { return view.b; }, view.delta, counts);
 }
 
+void OptionsSweep(const TSweepOptions& options, const TView& view, TCountRaster& counts) {
+  SweepCounts(
+      view.a, [&] { return view.b; }, view.delta, counts, options);
+}
+
 void DoubleSweep(const TView& view, TCountRaster& counts) {
   double cr = view.a;
   for (int column = 1; column <= view.width; ++column) {

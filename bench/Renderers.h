@@ -4,6 +4,7 @@
 
 #include "renderer/FastEscape.h"
 #include "renderer/Raster.h"
+#include "renderer/SweepRegion.h"
 
 // The renderers the benchmark compares, each sweeping a view column by column into counts:
 // the exact ones and the inexact ones a user could pick instead.
@@ -21,8 +22,11 @@ struct TView {
 // The straightforward exact loop: EscapeCount on the x87 unit, pixel by pixel.
 void X87Sweep(const TView& view, TCountRaster& counts);
 
-// The exact sweep with a chosen vector kernel.
+// The exact sweep with a chosen vector kernel, on one thread.
 void KernelSweep(TEscapeKernel kernel, const TView& view, TCountRaster& counts);
+
+// The exact sweep as the options say.
+void OptionsSweep(const TSweepOptions& options, const TView& view, TCountRaster& counts);
 
 // The typical inexact renderer: the same loop in plain doubles.
 void DoubleSweep(const TView& view, TCountRaster& counts);

@@ -1,5 +1,6 @@
 // Time per view of the exact sweep against the x87 loop and the inexact renderers, with the
-// ratios printed at the end of the run:
+// ratios printed at the end of the run, and what the shortcut for repeating orbits and the
+// threads each gain:
 //   build/bench/quendrel-bench [--benchmark_filter=...]
 
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 
 #include "BestTimeReporter.h"
 #include "Renderers.h"
+#include "renderer/SweepThreads.h"
 
 namespace quendrel::bench {
 namespace {
@@ -26,17 +28,28 @@ struct TRenderer {
 
 // The 4096 × 4096 view lies over the seahorse valley, where the counts change from pixel to
 // pixel; one sweep of it is one benchmark iteration, as the x87 loop takes seconds over it.
+// DeepInside lies inside the main cardioid, where almost every orbit settles into a cycle of
+// singles; the orbits of MostlyInside, near the cusp, settle too slowly for it.
 const std::vector<TView> Views = {
     {"DefaultView", -2.3, -1.3, 0.005, 769, 559},
     {"MostlyInside", -0.75, -0.1, 0.0002, 769, 559},
+    {"DeepInside", -0.2, -0.2, 0.0005, 769, 559},
     {"SeahorseValley4096", -0.7525, 0.12, 3e-6, 4096, 4096},
 };
 
 std::vector<TRenderer> Renderers() {
   return {
       {"X87", X87Sweep},
+      {"FastKernelWithoutShortcut",
+       [](const TView& view, TCountRaster& counts) {
+         OptionsSweep({.stopRepeats = false}, view, counts);
+       }},
       {"FastKernel",
        [](const TView& view, TCountRaster& counts) { KernelSweep(FastestKernel(), view, counts); }},
+      {"FastKernelAllThreads",
+       [](const TView& view, TCountRaster& counts) {
+         OptionsSweep({.threads = DefaultSweepThreads()}, view, counts);
+       }},
       {"FastKernelAvx2",
        [](const TView& view, TCountRaster& counts) {
          KernelSweep(TEscapeKernel::Avx2, view, counts);
@@ -74,30 +87,34 @@ class TRatioReporter : public TBestTimeReporter {
  public:
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n%-20s %-16s %12s %14s\n", "view", "renderer", "ms per view", "x87 / this");
+    std::printf("\n%-20s %-26s %12s %14s\n", "view", "renderer", "ms per view", "x87 / this");
     for (const TView& view : Views) {
       const auto reference = milliseconds_.find(std::string(view.name) + "/X87");
       for (const TRenderer& renderer : Renderers()) {
         const auto found = milliseconds_.find(std::string(view.name) + "/" + renderer.name);
         if (found == milliseconds_.end())
           continue;
-        std::printf("%-20s %-16s %12.2f", view.name, renderer.name, found->second);
+        std::printf("%-20s %-26s %12.2f", view.name, renderer.name, found->second);
         if (reference != milliseconds_.end())
           std::printf(" %14.2f", reference->second / found->second);
         std::printf("\n");
       }
-      PrintFastAgainst(view, "Double");
-      PrintFastAgainst(view, "InexactSimd");
+      PrintRatio(view, "FastKernel", "Double");
+      PrintRatio(view, "FastKernel", "InexactSimd");
+      PrintRatio(view, "FastKernel", "FastKernelWithoutShortcut");
+      PrintRatio(view, "FastKernelAllThreads", "FastKernel");
+      PrintRatio(view, "FastKernelAllThreads", "FastKernelWithoutShortcut");
     }
+    std::printf("\nAll threads: %d. Processor: %s\n", DefaultSweepThreads(), Processor().c_str());
   }
 
  private:
-  void PrintFastAgainst(const TView& view, const std::string& other) const {
-    const auto fast = milliseconds_.find(std::string(view.name) + "/FastKernel");
-    const auto found = milliseconds_.find(std::string(view.name) + "/" + other);
-    if (fast != milliseconds_.end() && found != milliseconds_.end())
-      std::printf("%-20s FastKernel / %-11s time %.2f\n", view.name, other.c_str(),
-                  fast->second / found->second);
+  void PrintRatio(const TView& view, const std::string& renderer, const std::string& other) const {
+    const auto found = milliseconds_.find(std::string(view.name) + "/" + renderer);
+    const auto reference = milliseconds_.find(std::string(view.name) + "/" + other);
+    if (found != milliseconds_.end() && reference != milliseconds_.end())
+      std::printf("%-20s %s / %s time %.2f\n", view.name, renderer.c_str(), other.c_str(),
+                  found->second / reference->second);
   }
 };
 
