@@ -81,6 +81,8 @@ struct TUnit {
   std::vector<std::shared_ptr<const TRowParts>> parts;
   // What the sweep raises, in sweep order, right after the unit's pixels.
   std::exception_ptr failure;
+  // What computing the unit raised, should it raise anything.
+  std::exception_ptr computeFailure;
   std::atomic<int> state{Done};
 };
 
@@ -98,6 +100,7 @@ class TPlanner {
     unit.segments.clear();
     unit.parts.clear();
     unit.failure = nullptr;
+    unit.computeFailure = nullptr;
     std::int64_t pixels = 0;
     std::int64_t columns = 0;
     while (!finished_ && pixels < UnitPixels) {
@@ -224,7 +227,7 @@ void ComputeClaimed(TUnit<TPixel>& unit, const TSweepOptions& options) {
   try {
     Compute(unit, options);
   } catch (...) {
-    unit.failure = std::current_exception();
+    unit.computeFailure = std::current_exception();
   }
   unit.state.store(Done, std::memory_order_release);
   unit.state.notify_all();
@@ -233,6 +236,8 @@ void ComputeClaimed(TUnit<TPixel>& unit, const TSweepOptions& options) {
 // Writes a computed unit and raises what the sweep raises at its end.
 template <typename TPixel, typename TWrite>
 void Write(const TUnit<TPixel>& unit, const TWrite& write) {
+  if (unit.computeFailure)
+    std::rethrow_exception(unit.computeFailure);
   for (std::size_t k = 0; k < unit.segments.size(); ++k) {
     const TSegment& segment = unit.segments[k];
     write(segment.x, static_cast<int>(segment.firstRow + 1),
