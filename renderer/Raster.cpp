@@ -51,8 +51,12 @@ void TCountRaster::SetColumnCounts(int x, int y, std::span<const std::uint8_t> c
     return;
   const int first = std::max(y, 0);
   const auto last = std::min<std::int64_t>(std::int64_t{y} + std::ssize(counts), height_);
-  for (std::int64_t row = first; row < last; ++row)
-    counts_[Index(x, static_cast<int>(row))] = counts[static_cast<std::size_t>(row - y)];
+  if (first >= last)
+    return;
+  const auto stride = static_cast<std::size_t>(width_);
+  std::uint8_t* pixel = counts_.data() + Index(x, first);
+  for (std::int64_t row = first; row < last; ++row, pixel += stride)
+    *pixel = counts[static_cast<std::size_t>(row - y)];
 }
 
 }  // namespace quendrel
