@@ -50,9 +50,10 @@ namespace quendrel {
 
 namespace {
 
-// The pixels of a unit, few enough to stay in the caches and many enough that a thread takes
-// a new unit rarely.
-constexpr std::int64_t UnitPixels = 8192;
+// The pixels of a unit: enough that a thread takes a new unit rarely and that a unit holds
+// UnitColumns of a tall column, whose neighbouring pixels a raster holds side by side, few enough
+// that the units in flight stay in the caches.
+constexpr std::int64_t UnitPixels = 1 << 16;
 constexpr std::int64_t UnitColumns = 16;
 constexpr int UnitsAheadPerThread = 4;
 
@@ -73,7 +74,15 @@ enum TUnitState : int { Pending, Claimed, Done };
 template <typename TPixel>
 struct TUnit {
   std::vector<TSegment> segments;
-  std::array<TPixel, UnitPixels> pixels;
+  std::array<std::uint8_t, UnitPixels> counts;
+  // The colours of the counts, where the target takes colours.
+  std::array<TColor, std::is_same_v<TPixel, TColor> ? UnitPixels : 0> colors;
+  const TPixel* Pixels() const {
+    if constexpr (std::is_same_v<TPixel, TColor>)
+      return colors.data();
+    else
+      return counts.data();
+  }
   // For each segment, the rows before the first that overflows; a unit may begin with the rest
   // of a column before its own.
   std::array<std::int64_t, UnitColumns + 1> valid;
@@ -204,21 +213,16 @@ bool Claim(std::atomic<int>& state) {
 
 template <typename TPixel>
 void Compute(TUnit<TPixel>& unit, const TSweepOptions& options) {
-  std::array<std::uint8_t, UnitPixels> counts;
   for (std::size_t k = 0; k < unit.segments.size(); ++k) {
     const TSegment& segment = unit.segments[k];
     const auto rows = static_cast<std::size_t>(segment.rows);
-    EscapeCounts(options.kernel, segment.cr, segment.parts, static_cast<int>(rows), counts.data(),
-                 nullptr, options.stopRepeats);
-    const std::span computed(counts.data(), rows);
-    unit.valid[k] = std::find(computed.begin(), computed.end(), 0) - computed.begin();
-    TPixel* pixels = unit.pixels.data() + segment.offset;
-    for (std::int64_t row = 0; row < unit.valid[k]; ++row) {
-      if constexpr (std::is_same_v<TPixel, TColor>)
-        pixels[row] = BandColor(counts[static_cast<std::size_t>(row)]);
-      else
-        pixels[row] = counts[static_cast<std::size_t>(row)];
-    }
+    std::uint8_t* counts = unit.counts.data() + segment.offset;
+    EscapeCounts(options.kernel, segment.cr, segment.parts, static_cast<int>(rows), counts, nullptr,
+                 options.stopRepeats);
+    unit.valid[k] = std::find(counts, counts + rows, 0) - counts;
+    if constexpr (std::is_same_v<TPixel, TColor>)
+      std::transform(counts, counts + unit.valid[k], unit.colors.data() + segment.offset,
+                     BandColor);
   }
 }
 
@@ -233,17 +237,30 @@ void ComputeClaimed(TUnit<TPixel>& unit, const TSweepOptions& options) {
   unit.state.notify_all();
 }
 
-// Writes a computed unit and raises what the sweep raises at its end.
+// Writes a computed unit and raises what the sweep raises at its end. Whole columns of the same
+// rows one after the other go to the target together.
 template <typename TPixel, typename TWrite>
 void Write(const TUnit<TPixel>& unit, const TWrite& write) {
   if (unit.computeFailure)
     std::rethrow_exception(unit.computeFailure);
-  for (std::size_t k = 0; k < unit.segments.size(); ++k) {
+  const auto whole = [&unit](std::size_t k) {
     const TSegment& segment = unit.segments[k];
-    write(segment.x, static_cast<int>(segment.firstRow + 1),
-          std::span(unit.pixels.data() + segment.offset, static_cast<std::size_t>(unit.valid[k])));
-    if (unit.valid[k] < segment.rows || segment.overflowsAfter)
+    return unit.valid[k] == segment.rows && !segment.overflowsAfter;
+  };
+  for (std::size_t k = 0; k < unit.segments.size();) {
+    const TSegment& segment = unit.segments[k];
+    std::size_t end = k + 1;
+    if (whole(k))
+      while (end < unit.segments.size() && whole(end) &&
+             unit.segments[end].firstRow == segment.firstRow &&
+             unit.segments[end].rows == segment.rows)
+        ++end;
+    const auto rows = static_cast<std::size_t>(unit.valid[k]);
+    write(segment.x, static_cast<int>(segment.firstRow + 1), rows, end - k,
+          std::span(unit.Pixels() + segment.offset, rows * (end - k)));
+    if (!whole(k))
       throw EOverflow();
+    k = end;
   }
   if (unit.failure)
     std::rethrow_exception(unit.failure);
@@ -353,8 +370,12 @@ void ParallelSweepCounts(double a, const TColumnStartSource& columnStart, double
                          TCountTarget& target, const TSweepOptions& options) {
   const std::function<int()> height = [&target] { return target.Height(); };
   Sweep<std::uint8_t>(a, columnStart, delta, height, target.Width(), options,
-                      [&target](int x, int y, std::span<const std::uint8_t> counts) {
-                        target.SetColumnCounts(x, y, counts);
+                      [&target](int x, int y, std::size_t rows, std::size_t columns,
+                                std::span<const std::uint8_t> counts) {
+                        if (columns == 1)
+                          target.SetColumnCounts(x, y, counts);
+                        else
+                          target.SetColumnsCounts(x, y, rows, counts);
                       });
 }
 
@@ -362,8 +383,11 @@ void ParallelSweepRegion(double a, const TColumnStartSource& columnStart, double
                          TPixelTarget& target, const TSweepOptions& options) {
   const std::function<int()> height = [&target] { return target.Height(); };
   Sweep<TColor>(a, columnStart, delta, height, target.Width(), options,
-                [&target](int x, int y, std::span<const TColor> colors) {
-                  target.SetColumnPixels(x, y, colors);
+                [&target](int x, int y, std::size_t rows, std::size_t columns,
+                          std::span<const TColor> colors) {
+                  for (std::size_t column = 0; column < columns; ++column)
+                    target.SetColumnPixels(x + static_cast<int>(column), y,
+                                           colors.subspan(column * rows, rows));
                 });
 }
 

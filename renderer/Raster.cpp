@@ -59,4 +59,24 @@ void TCountRaster::SetColumnCounts(int x, int y, std::span<const std::uint8_t> c
     *pixel = counts[static_cast<std::size_t>(row - y)];
 }
 
+// Row by row, so that each row of the raster is reached once for all the columns rather than
+// once for each.
+void TCountRaster::SetColumnsCounts(int x, int y, std::size_t rows,
+                                    std::span<const std::uint8_t> counts) {
+  if (rows == 0)
+    return;
+  const auto columns = static_cast<std::int64_t>(counts.size() / rows);
+  const std::int64_t firstColumn = std::max(x, 0);
+  const std::int64_t lastColumn = std::min<std::int64_t>(std::int64_t{x} + columns, width_);
+  const int first = std::max(y, 0);
+  const auto last =
+      std::min<std::int64_t>(std::int64_t{y} + static_cast<std::int64_t>(rows), height_);
+  for (std::int64_t row = first; row < last; ++row) {
+    std::uint8_t* line = counts_.data() + Index(0, static_cast<int>(row));
+    const std::uint8_t* column = counts.data() + (row - y);
+    for (std::int64_t k = firstColumn; k < lastColumn; ++k)
+      line[k] = column[static_cast<std::size_t>(k - x) * rows];
+  }
+}
+
 }  // namespace quendrel

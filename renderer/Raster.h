@@ -35,8 +35,10 @@ class TCountRaster : public TCountTarget {
   int Width() const override { return width_; }
   int Height() const override { return height_; }
   void SetCount(int x, int y, int count) override;
-  // Writes a column's counts at once, as a sweep does.
+  // Write a column's counts at once, and those of neighbouring columns row by row.
   void SetColumnCounts(int x, int y, std::span<const std::uint8_t> counts) override;
+  void SetColumnsCounts(int x, int y, std::size_t rows,
+                        std::span<const std::uint8_t> counts) override;
   int Count(int x, int y) const { return counts_[Index(x, y)]; }
   const std::vector<std::uint8_t>& Counts() const { return counts_; }
 

@@ -25,6 +25,15 @@ class TCountTarget {
     for (const std::uint8_t count : counts)
       SetCount(x, y++, count);
   }
+
+  // Writes the counts of the columns x, x + 1, … from row y down, each rows long and stored
+  // after the one before, exactly as SetColumnCounts would one column after the other; a target
+  // may write them faster together.
+  virtual void SetColumnsCounts(int x, int y, std::size_t rows,
+                                std::span<const std::uint8_t> counts) {
+    for (std::size_t first = 0; first < counts.size(); first += rows)
+      SetColumnCounts(x++, y, counts.subspan(first, rows));
+  }
 };
 
 // How a sweep computes its counts; none of it changes what it writes.

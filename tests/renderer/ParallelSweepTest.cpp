@@ -13,6 +13,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "renderer/EscapeCount.h"
+#include "renderer/Raster.h"
 #include "renderer/SweepRegion.h"
 
 namespace quendrel {
@@ -184,12 +185,29 @@ INSTANTIATE_TEST_SUITE_P(
                     TShapeCase{"PointOverflowsInTheFirstColumn", {0, 0, 1e38, 3, {10}}},
                     TShapeCase{"ImaginaryPartOverflows", {0, 1.7e308, 1e307, 4, {3}}},
                     TShapeCase{"RealPartOverflowsWithoutRows", {1e308, 0, 1e308, 3, {0}}},
-                    TShapeCase{"ColumnsTallerThanAUnit", {-0.7525, 0.12, 3e-6, 5, {20000}}},
+                    TShapeCase{"ColumnsTallerThanAUnit", {-0.7525, 0.12, 3e-6, 3, {70000}}},
                     TShapeCase{"HeightChangesFromColumnToColumn",
                                {-2.1, -1.2, 0.01, 40, {1, 0, 300, 0, 0, 9000, 17, 2, 0, 150}}},
                     TShapeCase{"NoWidth", {0, 0, 0.1, 0, {5}}},
                     TShapeCase{"NoHeight", {0, 0, 0.1, 100, {0}}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// The count raster takes neighbouring columns at once; it must hold what one thread writes into
+// it column by column, the last column and row, which fall off it, included.
+TEST(ParallelSweep, FillsACountRasterAsOneThreadDoes) {
+  for (const TView& view :
+       {TView{-2.3, -1.3, 0.005, 769, {559}}, TView{-0.75, -0.1, 0.0002, 3, {40}},
+        TView{-0.7525, 0.12, 3e-6, 40, {4000}}}) {
+    TCountRaster expected(view.width, view.heights[0]);
+    SweepCounts(
+        view.a, [&] { return view.b; }, view.delta, expected);
+    for (int threads = 2; threads <= 8; ++threads) {
+      TCountRaster counts(view.width, view.heights[0]);
+      SweepCounts(view.a, [&] { return view.b; }, view.delta, counts, {.threads = threads});
+      ASSERT_EQ(counts.Counts(), expected.Counts()) << threads << " threads";
+    }
+  }
+}
 
 // The column start source is asked ahead of the writing, but in column order, once per column,
 // never after it failed and never more than a bounded number of columns past the column
