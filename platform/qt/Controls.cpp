@@ -22,6 +22,24 @@ TEdit::TEdit(TForm& owner, TBounds bounds, const QString& text) : QLineEdit(text
   owner.InsertControl(*this, bounds);
 }
 
+// A key the field leaves unused goes on to the form, which scrolls with the arrow and page
+// keys and would take the field out of sight.
+void TEdit::keyPressEvent(QKeyEvent* event) {
+  QLineEdit::keyPressEvent(event);
+  switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      event->accept();
+      break;
+    default:
+      break;
+  }
+}
+
 TButton::TButton(TForm& owner, TBounds bounds, const QString& caption) : QPushButton(caption) {
   // Outside a dialog only an auto-default button leaves room for the default-button frame.
   setAutoDefault(true);
