@@ -11,9 +11,10 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # Without a display the xcb platform cannot start: had the program made its application
-# object, it would end with Qt's fatal error instead.
+# object, it would end with Qt's fatal error instead, or, told to use another platform, run
+# its window until the timeout.
 without_display() {
-  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$quendrel" "$@"
+  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb timeout 10 "$quendrel" "$@"
 }
 
 # Usage: expect_answer LINE ARGUMENT...
