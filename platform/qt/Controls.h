@@ -30,6 +30,7 @@ class TEdit : public QLineEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // A push button. While it has the focus it shows the default-button frame and Enter (without
