@@ -21,7 +21,8 @@ class TLabel : public QLabel {
 
 // A single-line entry field with a single border and no length limit. Entered with Tab it
 // selects its whole text, clicked it does not; Enter and Esc do nothing in it, nor do the
-// arrow and page keys it has no use for.
+// arrow and page keys it has no use for. Holding a very long text, it shows its cursor without
+// blinking.
 class TEdit : public QLineEdit {
   Q_OBJECT
 
