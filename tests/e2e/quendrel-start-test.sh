@@ -2,8 +2,9 @@
 # The whole program as a user meets it, in a real X window on an Xvfb display of its own:
 # started with a German numeric locale, Enter (the button has the focus) draws the default
 # view exactly as quendrel-render draws it; a copy named PLOTTER started with a "." locale
-# answers Enter with an error box titled "Plotter", under which its window cannot be closed.
-# Closing the box and the windows ends both programs with exit code 0.
+# answers Enter with an error box titled "Plotter", under which its window cannot be closed;
+# started through a link named FRAKTAL.EXE, the box is titled "Fraktal". Closing the boxes and
+# the windows ends the programs with exit code 0.
 set -euo pipefail
 quendrel=$1
 render=$2
@@ -92,6 +93,22 @@ if [ -n "${box:-}" ]; then
   wait_for closed || fail "the second error box did not close"
 fi
 close_and_expect_exit_zero "$window" "$plotter" PLOTTER
+
+# Started through a symbolic link, the program takes its title from the link's name.
+ln -s "$(realpath "$quendrel")" "$work/FRAKTAL.EXE"
+start "$work/FRAKTAL.EXE" Quendrel LC_NUMERIC=C
+fraktal=$(cat "$work/pid")
+pids+=("$fraktal")
+window=$(cat "$work/window")
+xdotool key --window "$window" Return
+box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Fraktal$' | head -1) ||
+  fail "no error box titled Fraktal: $(xdotool search --onlyvisible --name . getwindowname %@ | sort -u | tr '\n' ' ')"
+if [ -n "${box:-}" ]; then
+  "$close_window" "$box" || fail "could not ask the Fraktal box to close"
+  fraktal_closed() { ! xdotool search --onlyvisible --name '^Fraktal$' >/dev/null; }
+  wait_for fraktal_closed || fail "the Fraktal box did not close"
+fi
+close_and_expect_exit_zero "$window" "$fraktal" FRAKTAL.EXE
 
 [ "$failures" -eq 0 ] && echo "quendrel start: all checks passed"
 exit "$failures"

@@ -19,7 +19,7 @@ if [ "$mode" = openbox ]; then
 fi
 
 # The display has no session bus: Qt is told so rather than left to start one.
-DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb "$quendrel" 2>"$work/quendrel.log" &
+DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb "$quendrel" "$@" 2>"$work/quendrel.log" &
 app=$!
 pids+=("$app")
 window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Quendrel$' | head -1) ||
