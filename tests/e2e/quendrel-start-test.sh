@@ -25,6 +25,11 @@ start() {
   # Without a window manager, the window gets the input focus as one would give it.
   xdotool windowfocus "$(cat "$work/window")"
 }
+# Presses Return in the window as the keyboard does, press and release through the server.
+# (xdotool key --window sends the release as an event of its own once the error box that the
+# press opened has the focus; the server then holds the key down and repeats it, into
+# whichever window comes next.)
+press_return_in() { xdotool windowfocus --sync "$1" key Return; }
 # Closes a window as a window manager's close button does and checks that its program ends
 # with exit code 0.
 close_and_expect_exit_zero() {
@@ -47,7 +52,7 @@ pids+=("$app")
 window=$(cat "$work/window")
 [ -n "$window" ] || { cat "$work/programs.log"; echo "FAIL: no window Quendrel"; exit 1; }
 "$render" --separator , --a -2,3 --b -1,3 --delta 0,005 -o "$work/expected.png"
-xdotool key --window "$window" Return
+press_return_in "$window"
 differing() {
   import -window "$window" "$work/screen.png"
   convert "$work/screen.png" -crop 769x559+8+10 +repage "$work/area.png"
@@ -66,7 +71,7 @@ start "$work/PLOTTER" Quendrel LC_NUMERIC=C
 plotter=$(cat "$work/pid")
 pids+=("$plotter")
 window=$(cat "$work/window")
-xdotool key --window "$window" Return
+press_return_in "$window"
 box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Plotter$' | head -1) ||
   fail "no error box titled Plotter"
 closed() { ! xdotool search --onlyvisible --name '^Plotter$' >/dev/null; }
@@ -86,7 +91,7 @@ if [ -n "${box:-}" ]; then
     fail "the rejected command drew something"
   # The program goes on working: Enter gives the box again, which its close button closes.
   xdotool windowfocus "$window"
-  xdotool key --window "$window" Return
+  press_return_in "$window"
   box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Plotter$' | head -1) ||
     fail "no second error box"
   "$close_window" "$box" || fail "could not ask the second box to close"
@@ -100,7 +105,7 @@ start "$work/FRAKTAL.EXE" Quendrel LC_NUMERIC=C
 fraktal=$(cat "$work/pid")
 pids+=("$fraktal")
 window=$(cat "$work/window")
-xdotool key --window "$window" Return
+press_return_in "$window"
 box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Fraktal$' | head -1) ||
   fail "no error box titled Fraktal: $(xdotool search --onlyvisible --name . getwindowname %@ | sort -u | tr '\n' ' ')"
 if [ -n "${box:-}" ]; then
