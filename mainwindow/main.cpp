@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "mainwindow/Form1.h"
+#include "mainwindow/Navigator.h"
 #include "platform/qt/Application.h"
 
 namespace {
@@ -34,6 +35,7 @@ int main(int argc, char* argv[]) {
   if (const std::optional<int> answered = AnswerHelpOrVersion(argc, argv))
     return *answered;
   quendrel::TApplication application(argc, argv);
-  application.CreateForm<quendrel::TForm1>();
+  // The form owns its navigator.
+  new quendrel::TNavigator(application.CreateForm<quendrel::TForm1>());
   return application.Run();
 }
