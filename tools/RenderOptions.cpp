@@ -1,7 +1,6 @@
 #include "RenderOptions.h"
 
 #include <charconv>
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -44,9 +43,8 @@ takes its name only when complete, and a symbolic link is followed to the file i
 An existing file keeps its permissions; one with other names (hard links) or of another
 owner is overwritten in place once the picture is complete. A file that may not be
 written is refused before drawing. A device or a pipe (-o /dev/stdout) is written into,
-but no terminal. A size must fit into the memory available (7 bytes a pixel for a PNG, 1
-for counts, and 8 a row), and a PNG has at most 1000000 pixels a side and 1431655765 in
-all.
+but no terminal. A size must fit into the memory available (1 byte a pixel, 8 a row, and a
+PNG's row once more), and a side may have up to 2147483647 pixels, the most a PNG can.
 
 Exit status: 0 on success; 1 when the sweep overflows (what was drawn is written and
 "Gleitkommaüberlauf." printed; --describe prints nothing else then) or the file cannot
@@ -178,24 +176,18 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
   return options;
 }
 
-// A picture in memory takes four bytes a pixel for its colours and the PNG writer's buffer three
-// more; raw counts take one. The sweep holds a double for every row.
+// The picture is drawn into memory, one byte of escape count a pixel, and the sweep holds a
+// double for every row; the PNG writer holds two of the PNG's rows.
 std::uint64_t RenderBytes(const TRenderOptions& options) {
-  const std::uint64_t bytesPerPixel =
-      options.format == TOutputFormat::Png ? sizeof(TColor) + PngBufferBytesPerPixel : 1;
   const std::uint64_t pixels =
       static_cast<std::uint64_t>(options.width) * static_cast<std::uint64_t>(options.height);
-  constexpr std::uint64_t Most = std::numeric_limits<std::uint64_t>::max();
-  const std::uint64_t sweep = SweepMemory(options.height);
-  return pixels > (Most - sweep) / bytesPerPixel ? Most : pixels * bytesPerPixel + sweep;
+  const std::uint64_t writer =
+      options.format == TOutputFormat::Png ? PngWriterMemory(options.width) : 0;
+  return pixels + SweepMemory(options.height) + writer;
 }
 
 void CheckPictureSize(const TRenderOptions& options, std::uint64_t memory) {
   const std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
-  if (options.format == TOutputFormat::Png && !PngWritable(options.width, options.height))
-    throw TUsageError("--size: " + size +
-                      " is too large for a PNG (at most 1000000 pixels a side and 1431655765 "
-                      "in all); --format counts takes it");
   constexpr std::uint64_t MiB = 1 << 20;
   const std::uint64_t bytes = RenderBytes(options);
   if (bytes > memory)

@@ -79,24 +79,16 @@ int Render(const TRenderOptions& options) {
   const double b = options.b;
   const auto columnStart = [b] { return b; };
   bool overflowed = false;
-  if (options.format == TOutputFormat::Png) {
-    TRaster raster(options.width, options.height);
-    TPngWriter writer(options.width, options.height);
-    try {
-      SweepRegion(options.a, columnStart, options.delta, raster);
-    } catch (const EOverflow&) {
-      overflowed = true;
-    }
-    output.Commit([&](std::FILE* file) { writer.Write(raster, file); });
-  } else {
-    TCountRaster counts(options.width, options.height);
-    try {
-      SweepCounts(options.a, columnStart, options.delta, counts);
-    } catch (const EOverflow&) {
-      overflowed = true;
-    }
-    output.Commit([&](std::FILE* file) { WriteCounts(counts, file); });
+  TCountRaster counts(options.width, options.height);
+  try {
+    SweepCounts(options.a, columnStart, options.delta, counts);
+  } catch (const EOverflow&) {
+    overflowed = true;
   }
+  if (options.format == TOutputFormat::Png)
+    output.Commit([&](std::FILE* file) { WritePng(counts, file); });
+  else
+    output.Commit([&](std::FILE* file) { WriteCounts(counts, file); });
   if (overflowed) {
     std::cerr << EOverflow().Message() << ".\n";
     return 1;
