@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -13,8 +16,10 @@
 #include <utility>
 
 #include "mainwindow/ReadFieldValue.h"
+#include "mainwindow/SavePicture.h"
 #include "platform/core/DecimalSeparator.h"
 #include "platform/core/ShortestText.h"
+#include "platform/core/Utf8.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/Colors.h"
 
@@ -72,7 +77,8 @@ TNavigator::TNavigator(TForm1& form)
       form_(form),
       startCommand_(form.Button1->OnClick),
       band_(new QRubberBand(QRubberBand::Rectangle, form.PaintBox1)),
-      panPreview_(new TPanPreview(*form.PaintBox1)) {
+      panPreview_(new TPanPreview(*form.PaintBox1)),
+      saveFolder_(QDir::currentPath()) {
   form_.Button1->OnClick = [this] { Start(); };
   qApp->installEventFilter(this);
   const auto shortcut = [this](QKeySequence keys, void (TNavigator::*action)()) {
@@ -80,6 +86,7 @@ TNavigator::TNavigator(TForm1& form)
   };
   shortcut(QKeySequence(Qt::ALT | Qt::Key_Left), &TNavigator::Back);
   shortcut(QKeySequence(Qt::ALT | Qt::Key_Right), &TNavigator::Forward);
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &TNavigator::Save);
 }
 
 // The history holds each view once in a row: Start on the texts of the view shown adds none.
@@ -90,6 +97,8 @@ void TNavigator::Start() {
   startCommand_();
   shown_ = TView{FieldNumber(texts.a), FieldNumber(texts.b), FieldNumber(texts.delta),
                  form_.PaintBox1->width(), form_.PaintBox1->height()};
+  shownTexts_ = {texts.a.toStdString(), texts.b.toStdString(), texts.delta.toStdString(),
+                 Utf8Of(DecimalSeparator())};
   if (goingTo) {
     current_ = *goingTo;
   } else if (current_ < 0 || history_[static_cast<std::size_t>(current_)] != texts) {
@@ -128,6 +137,22 @@ void TNavigator::Back() {
 void TNavigator::Forward() {
   if (CanGoForward())
     GoTo(static_cast<int>(current_ + 1));
+}
+
+void TNavigator::Save() {
+  if (!shown_)
+    return;
+  QFileDialog dialog(&form_, QStringLiteral("Bild speichern"), saveFolder_,
+                     QStringLiteral("PNG-Bilder (*.png)"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("png"));
+  dialog.selectFile(QStringLiteral("quendrel.png"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return;
+  const QString path = dialog.selectedFiles().front();
+  saveFolder_ = QFileInfo(path).absolutePath();
+  Application().Dispatch(
+      [this, &path] { SavePicture(form_.PaintBox1->Picture(), shownTexts_, path); });
 }
 
 // Watches the whole application, for the events of the window's widgets.
@@ -258,6 +283,7 @@ void TNavigator::ContextMenu(QPoint at, QPoint global) {
   menu.addAction(QStringLiteral("Zurück"), this, &TNavigator::Back)->setEnabled(CanGoBack());
   menu.addAction(QStringLiteral("Vor"), this, &TNavigator::Forward)->setEnabled(CanGoForward());
   menu.addSeparator();
+  menu.addAction(QStringLiteral("Bild speichern…"), this, &TNavigator::Save);
   menu.addAction(QStringLiteral("Bild kopieren"),
                  [this] { QGuiApplication::clipboard()->setImage(form_.PaintBox1->Picture()); });
   menu.exec(global);

@@ -10,6 +10,7 @@
 
 #include "mainwindow/Form1.h"
 #include "renderer/ViewGeometry.h"
+#include "tools/PngView.h"
 
 class QMenu;
 class QRubberBand;
@@ -35,6 +36,8 @@ struct TViewTexts {
 //   middle button drags the picture along; the right button opens a menu.
 // - Alt+Left and Alt+Right, and the mouse's back and forward buttons, go back and forward
 //   through the views that Start drew.
+// - Ctrl+S saves the picture as a PNG that names its view (quendrel-render --view-of redraws
+//   it), the menu copies it as well.
 class TNavigator : public QObject {
   Q_OBJECT
 
@@ -51,6 +54,8 @@ class TNavigator : public QObject {
 
   void Back();
   void Forward();
+  // Asks for a file name and saves the picture shown there.
+  void Save();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -78,6 +83,7 @@ class TNavigator : public QObject {
   std::ptrdiff_t current_ = -1;
   std::optional<std::ptrdiff_t> goingTo_;
   std::optional<TView> shown_;
+  TPngView shownTexts_;
 
   TDrag drag_ = TDrag::None;
   QPoint dragFrom_;
@@ -86,6 +92,7 @@ class TNavigator : public QObject {
   QWidget* panPreview_;
   QImage panned_;
   int wheelTurn_ = 0;  // eighths of a degree not yet taken
+  QString saveFolder_;
 };
 
 }  // namespace quendrel

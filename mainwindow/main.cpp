@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -34,6 +35,9 @@ std::optional<int> AnswerHelpOrVersion(int argc, char** argv) {
 int main(int argc, char* argv[]) {
   if (const std::optional<int> answered = AnswerHelpOrVersion(argc, argv))
     return *answered;
+  // Saving a picture beyond the file size limit fails with EFBIG and is told in the error box,
+  // instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   quendrel::TApplication application(argc, argv);
   // The form owns its navigator.
   new quendrel::TNavigator(application.CreateForm<quendrel::TForm1>());

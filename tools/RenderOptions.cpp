@@ -23,6 +23,8 @@ to a file.
   --delta NUMBER      distance between neighbouring pixels (default 0.005)
   --separator C       the decimal separator of the numbers, one character (default .)
   --size WxH          size of the drawing area in pixels (default 769x559)
+  --view-of FILE      take a, b, delta and the separator from a PNG that the window
+                      saved or quendrel-render wrote; the options above override them
   -o, --output FILE   where to write (default quendrel.png, or quendrel.counts);
                       - is the standard output
   --format FORMAT     png: the picture, unwritten pixels in the window's background;
@@ -37,6 +39,11 @@ separator whatever the locale, unless --separator names another: spaces around t
 sign, digits, one separator, an exponent E or e (-2.3, +.5, 5E-3, --separator , --a -2,3).
 --describe prints the values they give. An option's value may follow it as the next
 argument or after "=" (--a=-2.3).
+
+A PNG names its view in four texts: "Quendrel a", "Quendrel b" and "Quendrel delta",
+the numbers as they were given (or the defaults), and "Quendrel separator", their
+decimal separator. The window writes the same texts into the pictures it saves, from its
+fields; --view-of reads them.
 
 The file appears whole or not at all: it is written to an unnamed file beside it, which
 takes its name only when complete, and a symbolic link is followed to the file it names.
@@ -112,8 +119,7 @@ TOutputFormat ParseFormat(const std::string& text) {
 TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
   TRenderOptions options;
   // The numbers are converted once the separator is known, wherever it is given.
-  std::optional<std::string> a, b, delta;
-  char32_t separator = U'.';
+  std::optional<std::string> a, b, delta, separator, viewOf;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string name = arguments[i];
     std::optional<std::string> value;
@@ -143,7 +149,10 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
     } else if (name == "--delta") {
       delta = takeValue();
     } else if (name == "--separator") {
-      separator = ParseSeparator(takeValue());
+      separator = takeValue();
+      ParseSeparator(*separator);
+    } else if (name == "--view-of") {
+      viewOf = takeValue(true);
     } else if (name == "--size") {
       ParseSize(takeValue(), options);
     } else if (name == "-o" || name == "--output") {
@@ -165,12 +174,23 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
       throw TUsageError("unknown option '" + arguments[i] + "'");
     }
   }
-  if (a)
-    options.a = ParseNumber(*a, separator);
-  if (b)
-    options.b = ParseNumber(*b, separator);
-  if (delta)
-    options.delta = ParseNumber(*delta, separator);
+  TPngView& texts = options.texts;
+  if (viewOf) {
+    try {
+      texts = ReadPngView(*viewOf);
+    } catch (const std::runtime_error& error) {
+      throw TUsageError(std::string("--view-of: ") + error.what());
+    }
+    ParseSeparator(texts.separator);
+  }
+  texts.a = a.value_or(texts.a);
+  texts.b = b.value_or(texts.b);
+  texts.delta = delta.value_or(texts.delta);
+  texts.separator = separator.value_or(texts.separator);
+  const char32_t separatorCharacter = ParseSeparator(texts.separator);
+  options.a = ParseNumber(texts.a, separatorCharacter);
+  options.b = ParseNumber(texts.b, separatorCharacter);
+  options.delta = ParseNumber(texts.delta, separatorCharacter);
   if (options.output.empty())
     options.output = options.format == TOutputFormat::Png ? "quendrel.png" : "quendrel.counts";
   return options;

@@ -86,7 +86,7 @@ int Render(const TRenderOptions& options) {
     overflowed = true;
   }
   if (options.format == TOutputFormat::Png)
-    output.Commit([&](std::FILE* file) { WritePng(counts, file); });
+    output.Commit([&](std::FILE* file) { WritePng(counts, file, PngViewTexts(options.texts)); });
   else
     output.Commit([&](std::FILE* file) { WriteCounts(counts, file); });
   if (overflowed) {

@@ -1,11 +1,17 @@
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QMenu>
+#include <QProcess>
 #include <QRubberBand>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <csignal>
 #include <memory>
 
 #include "mainwindow/Navigator.h"
@@ -14,6 +20,7 @@
 #include "tests/mainwindow/ErrorBoxWatcher.h"
 #include "tests/mainwindow/Pictures.h"
 #include "tests/mainwindow/TestSuites.h"
+#include "tools/PngView.h"
 
 namespace quendrel {
 
@@ -249,13 +256,66 @@ class NavigationTest : public QObject {
         QString());
   }
 
+  // The PNG decodes to the drawing area's pixels and names the texts of its view, from which
+  // quendrel-render draws it again.
+  void SavingWritesThePictureWithItsView() {
+    StartWithTheDefaults();
+    QTest::mouseClick(form_->PaintBox1, Qt::LeftButton, {}, QPoint(200, 100));
+    const QStringList shown = Texts();
+    form_->Edit1->setText(QStringLiteral("edited, not drawn"));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("view.png"));
+    QVERIFY(SaveAs(path, [this] {
+              QTest::keyClick(form_.get(), Qt::Key_S, Qt::ControlModifier);
+            }).isEmpty());
+    const QImage picture = form_->PaintBox1->Picture();
+    QCOMPARE(FirstDifference(QImage(path).convertToFormat(QImage::Format_RGB32), picture),
+             QString());
+    const TPngView view = ReadPngView(path.toStdString());
+    QCOMPARE(QString::fromStdString(view.a), shown[0]);
+    QCOMPARE(QString::fromStdString(view.b), shown[1]);
+    QCOMPARE(QString::fromStdString(view.delta), shown[2]);
+    QCOMPARE(view.separator, ",");
+
+    const QString again = folder.filePath(QStringLiteral("again.png"));
+    QProcess render;
+    render.start(QStringLiteral(QUENDREL_RENDER),
+                 {QStringLiteral("--view-of"), path, QStringLiteral("-o"), again});
+    QVERIFY(render.waitForFinished() && render.exitCode() == 0);
+    QCOMPARE(FirstDifference(QImage(again).convertToFormat(QImage::Format_RGB32), picture),
+             QString());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             (QStringList{"again.png", "view.png"}));
+  }
+
+  // Beyond the file size limit the picture cannot be written whole: a box says so, and the
+  // folder holds no part of it.
+  void AFailedSaveGivesABoxAndLeavesNoFile() {
+    StartWithTheDefaults();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("view.png"));
+    struct rlimit unlimited;
+    getrlimit(RLIMIT_FSIZE, &unlimited);
+    struct rlimit limit = unlimited;
+    limit.rlim_cur = 1000;
+    const auto signalled = std::signal(SIGXFSZ, SIG_IGN);  // as the program does
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const QList<SeenBox> boxes = SaveAs(
+        path, [this] { ChooseFromTheMenu(QPoint(10, 10), QStringLiteral("Bild speichern…")); });
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    std::signal(SIGXFSZ, signalled);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, "'" + path + "' kann nicht geschrieben werden: File too large.");
+    QVERIFY(QDir(folder.path()).isEmpty());
+  }
+
   void TheMenuOffersOnlyWhatCanAct() {
     StartWithTheDefaults();
     const QStringList enabled = EnabledMenuEntries(QPoint(10, 10));
-    QCOMPARE(enabled, (QStringList{"Herauszoomen", "Bild kopieren"}));
+    QCOMPARE(enabled, (QStringList{"Herauszoomen", "Bild speichern…", "Bild kopieren"}));
     QTest::mouseClick(form_->PaintBox1, Qt::LeftButton, {}, QPoint(10, 10));
     QCOMPARE(EnabledMenuEntries(QPoint(10, 10)),
-             (QStringList{"Herauszoomen", "Zurück", "Bild kopieren"}));
+             (QStringList{"Herauszoomen", "Zurück", "Bild speichern…", "Bild kopieren"}));
   }
 
  private:
@@ -285,6 +345,27 @@ class NavigationTest : public QObject {
     const QImage drawn = RenderedByTheTool(texts);
     QVERIFY(!drawn.isNull());
     QCOMPARE(FirstDifference(form_->PaintBox1->Picture(), drawn), QString());
+  }
+
+  // Runs the action, which opens the dialog to save the picture, answers the dialog with the
+  // path, and returns the error boxes that follow.
+  QList<SeenBox> SaveAs(const QString& path, const std::function<void()>& action) {
+    bool answered = false;
+    QTimer watcher;
+    watcher.setInterval(5);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+      if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        answered = true;
+        watcher.stop();
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+      }
+    });
+    watcher.start();
+    const QList<SeenBox> boxes = CloseEveryBoxWhile(action);
+    if (!answered)
+      qWarning("no dialog to save the picture opened");
+    return boxes;
   }
 
   void Turn(QPoint at, int eighthsOfADegree) {
