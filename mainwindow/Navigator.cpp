@@ -108,23 +108,29 @@ void TNavigator::Start() {
   }
 }
 
+// A field shows the beginning of a text too long for it, where its sign and first digits are.
+void TNavigator::SetTexts(const TViewTexts& texts) {
+  const std::pair<TEdit*, const QString*> fields[] = {
+      {form_.Edit1, &texts.a}, {form_.Edit2, &texts.b}, {form_.Edit3, &texts.delta}};
+  for (const auto& [field, text] : fields) {
+    field->setText(*text);
+    field->setCursorPosition(0);
+  }
+}
+
 void TNavigator::Go(const std::optional<TView>& view) {
   if (!view)
     return;
   const QString a = FieldText(view->a), b = FieldText(view->b), delta = FieldText(view->delta);
   if (a.isEmpty() || b.isEmpty() || delta.isEmpty())
     return;
-  form_.Edit1->setText(a);
-  form_.Edit2->setText(b);
-  form_.Edit3->setText(delta);
+  SetTexts({a, b, delta});
   Application().Dispatch([this] { Start(); });
 }
 
 void TNavigator::GoTo(int entry) {
   const TViewTexts& texts = history_[static_cast<std::size_t>(entry)];
-  form_.Edit1->setText(texts.a);
-  form_.Edit2->setText(texts.b);
-  form_.Edit3->setText(texts.delta);
+  SetTexts(texts);
   goingTo_ = entry;
   Application().Dispatch([this] { Start(); });
 }

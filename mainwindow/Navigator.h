@@ -68,6 +68,7 @@ class TNavigator : public QObject {
   // Writes the view's texts into the fields and runs Start; a view not offered changes nothing.
   void Go(const std::optional<TView>& view);
   void GoTo(int entry);
+  void SetTexts(const TViewTexts& texts);
 
   bool DrawingAreaEvent(QEvent* event);
   void Press(QMouseEvent& event);
