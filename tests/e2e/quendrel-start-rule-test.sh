@@ -25,6 +25,7 @@ entry_path="PATH=$(dirname "$quendrel"):$PATH"
 # window of that name.
 box() { xdotool search --onlyvisible --name '^Quendrel$' | grep -vx "$window" | head -1; }
 box_shown() { [ -n "$(box)" ]; }
+closed() { ! box_shown; }
 
 # how started | locale variables | what Enter does
 cases="
@@ -60,7 +61,6 @@ while IFS='|' read -r how variables expected; do
   else
     if wait_for box_shown; then
       "$close_window" "$(box)" || fail "$what: could not ask the error box to close"
-      closed() { ! box_shown; }
       wait_for closed || fail "$what: the error box did not close"
       # Once the box is gone, the part of the window it covered is shown again.
       wait_for blank || fail "$what: the rejected command drew something"
