@@ -15,7 +15,7 @@ int main(int argc, char* argv[]) {
   int failures = 0;
   for (auto suite :
        {quendrel::RunLayoutTests, quendrel::RunKeyboardTests, quendrel::RunErrorBoxTests,
-        quendrel::RunStartCommandTests, quendrel::RunBadInputTests})
+        quendrel::RunStartCommandTests, quendrel::RunBadInputTests, quendrel::RunIconTests})
     failures += suite(argc, argv);
   return failures == 0 ? 0 : 1;
 }
