@@ -10,6 +10,7 @@ quendrel=$2
 close_window=$3
 screenshot=$4
 icon=$5 # the program's icon as the build drew it, 48 pixels square
+shift 5 # what is left is given to the program
 # shellcheck source=tests/e2e/xvfb-session.sh
 source "$(dirname "$0")/xvfb-session.sh"
 
