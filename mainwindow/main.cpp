@@ -8,6 +8,7 @@
 #include "mainwindow/Form1.h"
 #include "mainwindow/Navigator.h"
 #include "platform/qt/Application.h"
+#include "platform/qt/DisplayServer.h"
 
 namespace {
 
@@ -35,6 +36,15 @@ std::optional<int> AnswerHelpOrVersion(int argc, char** argv) {
 int main(int argc, char* argv[]) {
   if (const std::optional<int> answered = AnswerHelpOrVersion(argc, argv))
     return *answered;
+  // Without a display Qt would abort; the user learns instead what is missing and what draws
+  // without one.
+  if (quendrel::LacksDisplayServer()) {
+    std::fputs(
+        "quendrel: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY "
+        "is set); quendrel-render draws a view into a PNG file without one\n",
+        stderr);
+    return 1;
+  }
   // Saving a picture beyond the file size limit fails with EFBIG and is told in the error box,
   // instead of ending the program.
   std::signal(SIGXFSZ, SIG_IGN);

@@ -12,53 +12,16 @@ close_window=$3
 screenshot=$4
 # shellcheck source=tests/e2e/xvfb-session.sh
 source "$(dirname "$0")/xvfb-session.sh"
-
-# Starts a program with the given locale variables and prints its process id; the window's id
-# is left in $work/window.
-start() {
-  local program=$1 name=$2
-  shift 2
-  env -u LC_ALL -u LC_NUMERIC -u LANG "$@" DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb \
-    "$program" 2>>"$work/programs.log" &
-  echo $! >"$work/pid"
-  timeout 10 xdotool search --sync --onlyvisible --name "^$name\$" | head -1 >"$work/window"
-  # Without a window manager, the window gets the input focus as one would give it.
-  xdotool windowfocus "$(cat "$work/window")"
-}
-# Presses Return in the window as the keyboard does, press and release through the server.
-# (xdotool key --window sends the release as an event of its own once the error box that the
-# press opened has the focus; the server then holds the key down and repeats it, into
-# whichever window comes next.)
-press_return_in() { xdotool windowfocus --sync "$1" key Return; }
-# Closes a window as a window manager's close button does and checks that its program ends
-# with exit code 0.
-close_and_expect_exit_zero() {
-  local window=$1 pid=$2 what=$3
-  "$close_window" "$window" || fail "could not ask the $what window to close"
-  ended() { ! kill -0 "$pid" 2>/dev/null; }
-  if wait_for ended; then
-    local status=0
-    wait "$pid" || status=$?
-    [ "$status" -eq 0 ] || fail "$what exited with $status"
-  else
-    fail "$what still runs after its window was closed"
-  fi
-}
+# shellcheck source=tests/e2e/program-session.sh
+source "$(dirname "$0")/program-session.sh"
 
 # With the decimal comma, Enter draws the default view.
-start "$quendrel" Quendrel LC_NUMERIC=de_DE.UTF-8
+start Quendrel LC_NUMERIC=de_DE.UTF-8 -- "$quendrel"
 app=$(cat "$work/pid")
 pids+=("$app")
 window=$(cat "$work/window")
 [ -n "$window" ] || { cat "$work/programs.log"; echo "FAIL: no window Quendrel"; exit 1; }
-"$render" --separator , --a -2,3 --b -1,3 --delta 0,005 -o "$work/expected.png"
-press_return_in "$window"
-differing() {
-  import -window "$window" "$work/screen.png"
-  convert "$work/screen.png" -crop 769x559+8+10 +repage "$work/area.png"
-  compare -metric AE "$work/area.png" "$work/expected.png" null: 2>&1 || true
-}
-drawn() { [ "$(differing)" = 0 ]; }
+press_enter
 wait_for drawn || fail "the drawing area differs from quendrel-render's picture in $(differing) pixels"
 cp "$work/screen.png" "$screenshot"
 
@@ -86,11 +49,11 @@ close_and_expect_exit_zero "$window" "$app" quendrel
 # carries the program's title. The window cannot be closed while the box is open; afterwards
 # it can, and the program ends with exit code 0.
 cp "$quendrel" "$work/PLOTTER"
-start "$work/PLOTTER" Quendrel LC_NUMERIC=C
+start Quendrel LC_NUMERIC=C -- "$work/PLOTTER"
 plotter=$(cat "$work/pid")
 pids+=("$plotter")
 window=$(cat "$work/window")
-press_return_in "$window"
+press_enter
 box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Plotter$' | head -1) ||
   fail "no error box titled Plotter"
 closed() { ! xdotool search --onlyvisible --name '^Plotter$' >/dev/null; }
@@ -100,17 +63,15 @@ if [ -n "${box:-}" ]; then
   # the request has been handled: the program and its window must still be there.
   "$close_window" "$window" || fail "could not ask the window to close under the box"
   xdotool windowfocus "$box"
-  xdotool key Return
+  press_enter
   wait_for closed || fail "Enter did not close the error box"
   kill -0 "$plotter" 2>/dev/null || fail "closing the window under the box ended PLOTTER"
   xdotool search --onlyvisible --name '^Quendrel$' | grep -qx "$window" ||
     fail "closing the window under the box took the window away"
-  import -window "$window" "$work/screen.png"
-  [ "$(convert "$work/screen.png" -crop 769x559+8+10 +repage -format %c histogram:info: | wc -l)" = 1 ] ||
-    fail "the rejected command drew something"
+  blank || fail "the rejected command drew something"
   # The program goes on working: Enter gives the box again, which its close button closes.
   xdotool windowfocus "$window"
-  press_return_in "$window"
+  press_enter
   box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Plotter$' | head -1) ||
     fail "no second error box"
   "$close_window" "$box" || fail "could not ask the second box to close"
@@ -120,11 +81,11 @@ close_and_expect_exit_zero "$window" "$plotter" PLOTTER
 
 # Started through a symbolic link, the program takes its title from the link's name.
 ln -s "$(realpath "$quendrel")" "$work/FRAKTAL.EXE"
-start "$work/FRAKTAL.EXE" Quendrel LC_NUMERIC=C
+start Quendrel LC_NUMERIC=C -- "$work/FRAKTAL.EXE"
 fraktal=$(cat "$work/pid")
 pids+=("$fraktal")
 window=$(cat "$work/window")
-press_return_in "$window"
+press_enter
 box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Fraktal$' | head -1) ||
   fail "no error box titled Fraktal: $(xdotool search --onlyvisible --name . getwindowname %@ | sort -u | tr '\n' ' ')"
 if [ -n "${box:-}" ]; then

@@ -248,9 +248,14 @@ status=0
   fail "beyond the file size limit: $status, $(cat "$work/err")"
 [ -z "$(ls -A "$work/limit-png")" ] || fail "beyond the file size limit: left $(ls -A "$work/limit-png")"
 
+# Whether the program is built with AddressSanitizer. ldd's output is taken whole before grep
+# reads it: piped, grep -q would stop at the first match and ldd, writing on, would die of
+# SIGPIPE now and then, which pipefail makes the answer.
+under_asan() { grep -q libasan <<<"$(ldd "$render")"; }
+
 # Everything a render holds is counted against the memory available and taken before it
 # draws. (AddressSanitizer reserves more address space than any such limit allows.)
-if ldd "$render" | grep -q libasan; then
+if under_asan; then
   echo "skipped: address space limits under AddressSanitizer"
 else
   status=0
@@ -276,7 +281,7 @@ no binary picture" "$work/terminal" || fail "a PNG onto a terminal: $status, $(c
 
 # On a file system without unnamed files the temporary file has a name of its own, which is
 # given to the output when complete and removed when the program is terminated.
-if [ -n "${NO_UNNAMED_FILES:-}" ] && ! ldd "$render" | grep -q libasan; then
+if [ -n "${NO_UNNAMED_FILES:-}" ] && ! under_asan; then
   mkdir "$work/named"
   (cd "$work/named" && LD_PRELOAD=$NO_UNNAMED_FILES exec "$render" --size 8x8 -o view.png) ||
     fail "without unnamed files: exited $?"
