@@ -14,8 +14,11 @@ namespace quendrel {
 namespace {
 
 // The columns one task computes: enough to make a task's overhead small against its pixels,
-// few enough that the cores share the slow columns inside the set.
-constexpr std::int64_t ColumnsPerTask = 16;
+// few enough that the cores share the slow columns inside the set. A task computes them into a
+// tile of its own, column by column as the kernels count, and copies the tile's rows into the
+// band: writing each count straight into its row, a row's length apart, would have every write
+// miss the cache.
+constexpr std::int64_t ColumnsPerTask = 32;
 
 // Whether the first step of the iteration from z = 0 overflows: it stores cr and ci into the
 // singles x and y as they are. A point whose first step does not overflow either escapes at
@@ -75,23 +78,25 @@ void TBandSweep::CountRows(int first, int rows, std::uint8_t* counts) const {
       std::min(std::int64_t{width_} - 1, stopRows_ > 0 ? stopColumn_ : stopColumn_ - 1);
   if (top >= bottom || lastColumn < 1)
     return;
-  const auto width = static_cast<std::size_t>(width_);
+  const auto tileRows = static_cast<std::size_t>(bottom - top);
   tbb::parallel_for(
       tbb::blocked_range<std::int64_t>(1, lastColumn + 1, ColumnsPerTask),
       [&](const tbb::blocked_range<std::int64_t>& columns) {
-        std::vector<std::uint8_t> column(static_cast<std::size_t>(bottom - top));
+        std::vector<std::uint8_t> tile(columns.size() * tileRows, 0);
         double cr = AdvanceTimes(a_, delta_, columns.begin() - 1);
         for (std::int64_t x = columns.begin(); x < columns.end(); ++x) {
           if (x > columns.begin())
             cr = Advance(cr, delta_);
           const std::int64_t end = x == stopColumn_ ? std::min(bottom, stopRows_ + 1) : bottom;
-          if (end <= top)
-            continue;
-          EscapeCounts(FastestKernel(), cr, rows_.Parts() + (top - 1), static_cast<int>(end - top),
-                       column.data());
-          std::uint8_t* pixel = counts + (top - first) * width_ + x;
-          for (std::int64_t y = top; y < end; ++y, pixel += width)
-            *pixel = column[static_cast<std::size_t>(y - top)];
+          if (end > top)
+            EscapeCounts(FastestKernel(), cr, rows_.Parts() + (top - 1),
+                         static_cast<int>(end - top),
+                         tile.data() + static_cast<std::size_t>(x - columns.begin()) * tileRows);
+        }
+        for (std::size_t y = 0; y < tileRows; ++y) {
+          std::uint8_t* row = counts + (top - first + static_cast<std::int64_t>(y)) * width_;
+          for (std::size_t x = 0; x < columns.size(); ++x)
+            row[columns.begin() + static_cast<std::int64_t>(x)] = tile[x * tileRows + y];
         }
       },
       tbb::simple_partitioner());

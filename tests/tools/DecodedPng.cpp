@@ -65,11 +65,19 @@ std::string Written(const std::function<void(std::FILE*)>& write) {
   char* buffer = nullptr;
   std::size_t size = 0;
   std::FILE* file = open_memstream(&buffer, &size);
-  write(file);
-  std::fclose(file);
-  std::string bytes(buffer, size);
-  std::free(buffer);
-  return bytes;
+  const auto close = [&] {
+    std::fclose(file);
+    std::string bytes(buffer, size);
+    std::free(buffer);
+    return bytes;
+  };
+  try {
+    write(file);
+  } catch (...) {
+    close();
+    throw;
+  }
+  return close();
 }
 
 }  // namespace quendrel
