@@ -20,10 +20,10 @@ namespace {
 // miss the cache.
 constexpr std::int64_t ColumnsPerTask = 32;
 
-// Whether the first step of the iteration from z = 0 overflows: it stores cr and ci into the
-// singles x and y as they are. A point whose first step does not overflow either escapes at
-// once or has |cr|, |ci| < 2, after which no store can overflow. So a pixel overflows exactly
-// where its column's real part does with 0 beside it, or its row's imaginary part with 0.
+// Whether the first step of the iteration overflows: from z = 0 it stores cr into x and ci into
+// y as they are, each on its own. A point whose first step does not overflow either escapes
+// after it or has |cr|, |ci| < 2, and then no later store can overflow. So a pixel overflows
+// exactly where the first step of its column's real part, or of its row's imaginary part, does.
 bool FirstStepOverflows(double cr, double ci) {
   float x = 0;
   float y = 0;
@@ -44,9 +44,10 @@ TBandSweep::TBandSweep(double a, double b, double delta, int width, int height)
     return;
   rows_.StartColumn(b);
   rows_.Reserve(height);
+  const std::int64_t rows = rows_.Extend(height);
   const double* const parts = rows_.Parts();
-  const double* const overflowing = std::find_if(
-      parts, parts + rows_.Extend(height), [](double ci) { return FirstStepOverflows(0, ci); });
+  const double* const overflowing =
+      std::find_if(parts, parts + rows, [](double ci) { return FirstStepOverflows(0, ci); });
   const std::int64_t columnRows = overflowing - parts;  // the rows a column writes
   double cr = a;
   for (std::int64_t column = 1; column <= width; ++column) {

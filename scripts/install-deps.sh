@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick openbox libx11-dev
   fonts-dejavu-core fonts-liberation fonts-wine
-  desktop-file-utils mandoc help2man dpkg-dev file
+  desktop-file-utils mandoc help2man dpkg-dev file time
 )
 
 missing=()
