@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Whole quendrel-render processes as a user runs them, timed with their peak memory: the
-# seahorse valley view at 4096 × 4096 as a PNG, on all cores and on one, and at 32768 × 32768,
-# drawn in bands. Given another quendrel-render (an older build, say), each run of it follows
-# one of this build's, so that both are measured in the same stretch of the machine's time;
-# the ratios are taken pair by pair. The 32768 × 32768 PNG is then checked against the counts
-# that the same view gives in memory.
+# seahorse valley view at 4096 × 4096 as a PNG, on all cores and on one, and as raw counts, and
+# once at 32768 × 32768. Given another quendrel-render (an older build, say), each run of it
+# follows one of this build's, so that both are measured in the same stretch of the machine's
+# time; the ratios are taken pair by pair. The 32768 × 32768 PNG is then checked against the
+# counts that the same view gives in memory.
 # Usage: bench/quendrel-render-bench.sh [BUILD-DIR [OTHER-QUENDREL-RENDER [RUNS]]]
 #        (default build, no other, 5 runs of each 4096 × 4096 case)
 set -euo pipefail
@@ -59,7 +59,7 @@ echo "$(lscpu | grep 'Model name' | sed 's/  */ /g'), $(nproc) cores; medians of
 compare "seahorse 4096 x 4096, all cores" -- "${seahorse[@]}" --size 4096x4096
 compare "seahorse 4096 x 4096, one core" taskset -c 0 -- "${seahorse[@]}" --size 4096x4096
 compare "seahorse 4096 x 4096, counts" -- "${seahorse[@]}" --size 4096x4096 --format counts
-runs=1 other="" compare "seahorse 32768 x 32768, all cores" -- "${large[@]}"
+runs=1 compare "seahorse 32768 x 32768, all cores" -- "${large[@]}"
 mv "$work/this.png" "$work/large.png"
 "$render" "${large[@]}" --format counts -o "$work/large.counts"
 "$build/bench/quendrel-png-matches-counts" "$work/large.png" "$work/large.counts"

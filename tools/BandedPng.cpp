@@ -38,8 +38,9 @@ std::uint64_t TBandedPng::Memory(int width, int height) {
          PngWriterMemory(width);
 }
 
-// The pipeline lets a band in only while fewer than Bands are under way, and they leave it in
-// order; so band k finds the buffer of band k − Bands free.
+// One band is drawn at a time, on all cores, while the one before it is written; the pipeline
+// lets a band in only while fewer than Bands are under way, and they leave it in order, so band
+// k finds the buffer of band k − Bands free.
 void TBandedPng::Write(std::FILE* file, std::span<const TPngText> texts) {
   const int width = sweep_.Width();
   const int height = sweep_.Height();
@@ -52,28 +53,31 @@ void TBandedPng::Write(std::FILE* file, std::span<const TPngText> texts) {
   };
   int next = 0;
   std::size_t taken = 0;
-  tbb::parallel_pipeline(
-      Bands,
-      tbb::make_filter<void, TBand>(tbb::filter_mode::serial_in_order, [&](tbb::flow_control&
-                                                                               control) {
-        if (next >= height) {
-          control.stop();
-          return TBand{};
-        }
-        const TBand band{next, std::min(bandRows_, height - next), bands_[taken++ % Bands].data()};
-        next += band.rows;
-        return band;
-      }) & tbb::make_filter<TBand, TBand>(tbb::filter_mode::parallel, [&](const TBand& band) {
-        sweep_.CountRows(band.first, band.rows, band.counts);
-        tbb::parallel_for(0, band.rows, [&](int row) {
-          std::uint8_t* counts = band.counts + static_cast<std::size_t>(row) * rowBytes;
-          PackPngRow({counts, rowBytes}, counts);
-        });
-        return band;
-      }) & tbb::make_filter<TBand, void>(tbb::filter_mode::serial_in_order, [&](const TBand& band) {
-        for (int row = 0; row < band.rows; ++row)
-          writer.WriteRow(band.counts + static_cast<std::size_t>(row) * rowBytes);
-      }));
+  const auto nextBand = [&](tbb::flow_control& control) {
+    if (next >= height) {
+      control.stop();
+      return TBand{};
+    }
+    const TBand band{next, std::min(bandRows_, height - next), bands_[taken++ % Bands].data()};
+    next += band.rows;
+    return band;
+  };
+  const auto draw = [&](const TBand& band) {
+    sweep_.CountRows(band.first, band.rows, band.counts);
+    tbb::parallel_for(0, band.rows, [&](int row) {
+      std::uint8_t* counts = band.counts + static_cast<std::size_t>(row) * rowBytes;
+      PackPngRow({counts, rowBytes}, counts);
+    });
+    return band;
+  };
+  const auto write = [&](const TBand& band) {
+    for (int row = 0; row < band.rows; ++row)
+      writer.WriteRow(band.counts + static_cast<std::size_t>(row) * rowBytes);
+  };
+  constexpr auto InOrder = tbb::filter_mode::serial_in_order;
+  tbb::parallel_pipeline(Bands, tbb::make_filter<void, TBand>(InOrder, nextBand) &
+                                    tbb::make_filter<TBand, TBand>(InOrder, draw) &
+                                    tbb::make_filter<TBand, void>(InOrder, write));
   writer.Finish();
 }
 
