@@ -48,9 +48,9 @@ but no terminal.
 
 A size must fit into the memory available: raw counts take 1 byte a pixel; a PNG is
 drawn a band of rows at a time while it is written, and takes 1 byte a pixel of three
-bands of 256 rows (fewer in pictures wider than 262144 pixels) and half a byte a pixel of
-one row more. Either takes 8 bytes a row. A side may have up to 2147483647 pixels, the
-most a PNG can have.
+bands of 256 rows (fewer in pictures less tall, or wider than 262144 pixels) and half a
+byte a pixel of one row more. Either takes 8 bytes a row. A side may have up to
+2147483647 pixels, the most a PNG can have.
 
 Exit status: 0 on success; 1 when the sweep overflows (what was drawn is written and
 "Gleitkommaüberlauf." printed; --describe prints nothing else then) or the file cannot
