@@ -1,7 +1,6 @@
 #include "RenderOptions.h"
 
 #include <charconv>
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -9,8 +8,9 @@
 #include "platform/core/Extended.h"
 #include "platform/core/TextToFloat.h"
 #include "platform/core/Utf8.h"
+#include "renderer/BandSweep.h"
 #include "renderer/SweepRegion.h"
-#include "tools/PngFile.h"
+#include "tools/BandedPng.h"
 
 namespace quendrel {
 
@@ -44,9 +44,13 @@ takes its name only when complete, and a symbolic link is followed to the file i
 An existing file keeps its permissions; one with other names (hard links) or of another
 owner is overwritten in place once the picture is complete. A file that may not be
 written is refused before drawing. A device or a pipe (-o /dev/stdout) is written into,
-but no terminal. A size must fit into the memory available (7 bytes a pixel for a PNG, 1
-for counts, and 8 a row), and a PNG has at most 1000000 pixels a side and 1431655765 in
-all.
+but no terminal.
+
+A size must fit into the memory available: raw counts take 1 byte a pixel; a PNG is
+drawn a band of rows at a time while it is written, and takes 1 byte a pixel of three
+bands of 256 rows (fewer in pictures less tall, or wider than 262144 pixels) and half a
+byte a pixel of one row more. Either takes 8 bytes a row. A side may have up to
+2147483647 pixels, the most a PNG can have.
 
 Exit status: 0 on success; 1 when the sweep overflows (what was drawn is written and
 "Gleitkommaüberlauf." printed; --describe prints nothing else then) or the file cannot
@@ -178,24 +182,18 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
   return options;
 }
 
-// A picture in memory takes four bytes a pixel for its colours and the PNG writer's buffer three
-// more; raw counts take one. The sweep holds a double for every row.
+// A PNG is drawn a band at a time while it is written, in memory that grows with its width;
+// raw counts are drawn into memory, a byte a pixel. Either sweep holds a double for every row.
 std::uint64_t RenderBytes(const TRenderOptions& options) {
-  const std::uint64_t bytesPerPixel =
-      options.format == TOutputFormat::Png ? sizeof(TColor) + PngBufferBytesPerPixel : 1;
+  if (options.format == TOutputFormat::Png)
+    return TBandSweep::Memory(options.height) + TBandedPng::Memory(options.width, options.height);
   const std::uint64_t pixels =
       static_cast<std::uint64_t>(options.width) * static_cast<std::uint64_t>(options.height);
-  constexpr std::uint64_t Most = std::numeric_limits<std::uint64_t>::max();
-  const std::uint64_t sweep = SweepMemory(options.height);
-  return pixels > (Most - sweep) / bytesPerPixel ? Most : pixels * bytesPerPixel + sweep;
+  return pixels + SweepMemory(options.height);
 }
 
 void CheckPictureSize(const TRenderOptions& options, std::uint64_t memory) {
   const std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
-  if (options.format == TOutputFormat::Png && !PngWritable(options.width, options.height))
-    throw TUsageError("--size: " + size +
-                      " is too large for a PNG (at most 1000000 pixels a side and 1431655765 "
-                      "in all); --format counts takes it");
   constexpr std::uint64_t MiB = 1 << 20;
   const std::uint64_t bytes = RenderBytes(options);
   if (bytes > memory)
