@@ -1,10 +1,14 @@
 // Time and size of writing the seahorse valley view, 4096 × 4096, as a PNG with each zlib level,
 // strategy and row filter, against the 8-bit RGB PNG that libpng's simplified writer makes of
-// the same picture; the table at the end is what the writer's compression was chosen from:
+// the same picture; the first table at the end is what the writer's compression was chosen
+// from. The second shows what writing the PNG adds to drawing the view in bands, on one thread
+// and on all, against drawing it into memory column by column and writing it then:
 //   build/bench/quendrel-png-bench [--benchmark_repetitions=3]
 
 #include <benchmark/benchmark.h>
 #include <png.h>
+#include <tbb/info.h>
+#include <tbb/task_arena.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -13,9 +17,11 @@
 #include <vector>
 
 #include "BestTimeReporter.h"
+#include "renderer/BandSweep.h"
 #include "renderer/EscapeCount.h"
 #include "renderer/Raster.h"
 #include "renderer/SweepRegion.h"
+#include "tools/BandedPng.h"
 #include "tools/PngFile.h"
 
 namespace quendrel::bench {
@@ -56,11 +62,16 @@ std::vector<TSetting> Settings() {
   return settings;
 }
 
+constexpr double SeahorseA = -0.7525;
+constexpr double SeahorseB = 0.12;
+constexpr double SeahorseDelta = 3e-6;
+constexpr int SeahorseSide = 4096;
+
 const TCountRaster& Seahorse() {
   static const TCountRaster counts = [] {
-    TCountRaster swept(4096, 4096);
+    TCountRaster swept(SeahorseSide, SeahorseSide);
     SweepCounts(
-        -0.7525, [] { return 0.12; }, 3e-6, swept);
+        SeahorseA, [] { return SeahorseB; }, SeahorseDelta, swept);
     return swept;
   }();
   return counts;
@@ -134,6 +145,42 @@ void WriteRgb(benchmark::State& state) {
   state.counters["bytes"] = bytes;
 }
 
+// The bands drawn as the PNG writer takes them, without it.
+void DrawBands(benchmark::State& state, int threads) {
+  tbb::task_arena arena(threads);
+  for (auto _ : state) {
+    arena.execute([] {
+      const TBandSweep sweep(SeahorseA, SeahorseB, SeahorseDelta, SeahorseSide, SeahorseSide);
+      std::vector<std::uint8_t> band(static_cast<std::size_t>(SeahorseSide) * 256);
+      for (int first = 0; first < SeahorseSide; first += 256)
+        sweep.CountRows(first, 256, band.data());
+      benchmark::DoNotOptimize(band.data());
+    });
+  }
+}
+
+void DrawBandsIntoPng(benchmark::State& state, int threads) {
+  tbb::task_arena arena(threads);
+  for (auto _ : state) {
+    arena.execute([] {
+      const TBandSweep sweep(SeahorseA, SeahorseB, SeahorseDelta, SeahorseSide, SeahorseSide);
+      TBandedPng png(sweep);
+      TNullFile sink;
+      png.Write(sink.File());
+    });
+  }
+}
+
+void DrawIntoMemoryThenPng(benchmark::State& state) {
+  for (auto _ : state) {
+    TCountRaster counts(SeahorseSide, SeahorseSide);
+    SweepCounts(
+        SeahorseA, [] { return SeahorseB; }, SeahorseDelta, counts);
+    TNullFile sink;
+    WritePng(counts, sink.File());
+  }
+}
+
 class TSettingsReporter : public TBestTimeReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -152,10 +199,27 @@ class TSettingsReporter : public TBestTimeReporter {
     const auto rgb = milliseconds_.find("RgbPng");
     std::printf("\n%-24s %12s %12s %14s\n", "setting", "ms per view", "bytes", "RGB PNG / this");
     for (const auto& [name, milliseconds] : milliseconds_) {
+      if (!bytes_.contains(name))
+        continue;
       std::printf("%-24s %12.1f %12.0f", name.c_str(), milliseconds, bytes_[name]);
       if (rgb != milliseconds_.end())
         std::printf(" %14.2f", rgb->second / milliseconds);
       std::printf("\n");
+    }
+
+    const auto inMemory = milliseconds_.find("Seahorse/InMemoryThenPng");
+    std::printf("\n%-8s %14s %14s %12s %20s\n", "threads", "bands ms", "bands+PNG ms", "PNG share",
+                "in memory / banded");
+    for (const auto& [name, milliseconds] : milliseconds_) {
+      if (!name.starts_with("Seahorse/BandsIntoPng/"))
+        continue;
+      const std::string threads = name.substr(name.rfind('/') + 1);
+      const auto bands = milliseconds_.find("Seahorse/Bands/" + threads);
+      if (bands == milliseconds_.end() || inMemory == milliseconds_.end())
+        continue;
+      std::printf("%-8s %14.1f %14.1f %11.1f%% %20.2f\n", threads.c_str(), bands->second,
+                  milliseconds, 100 * (1 - bands->second / milliseconds),
+                  inMemory->second / milliseconds);
     }
   }
 
@@ -179,6 +243,22 @@ int main(int argc, char** argv) {
         ->UseRealTime()
         ->Iterations(1);
   benchmark::RegisterBenchmark("RgbPng", WriteRgb)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->Iterations(1);
+  const int cores = tbb::info::default_concurrency();
+  using TDraw = void (*)(benchmark::State&, int);
+  const std::pair<const char*, TDraw> draws[] = {{"Seahorse/Bands", DrawBands},
+                                                 {"Seahorse/BandsIntoPng", DrawBandsIntoPng}};
+  for (const auto& [name, draw] : draws)
+    for (const int threads : {1, cores})
+      benchmark::RegisterBenchmark(
+          (std::string(name) + "/" + std::to_string(threads)).c_str(),
+          [draw = draw, threads](benchmark::State& state) { draw(state, threads); })
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime()
+          ->Iterations(1);
+  benchmark::RegisterBenchmark("Seahorse/InMemoryThenPng", DrawIntoMemoryThenPng)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime()
       ->Iterations(1);

@@ -144,21 +144,26 @@ void TOutputFile::OpenRegular(const std::string& target, const struct stat& stat
 }
 
 // A failed write of the stream is named by its system error, a failure that write reports
-// itself by its message.
+// itself by its message. write may write on other threads, whose errno this thread does not
+// see; a std::system_error that it raises names the error instead.
 void TOutputFile::Commit(const std::function<void(std::FILE*)>& write) {
   const int descriptor = staged_ ? staged_->Descriptor() : targetDescriptor_;
   std::FILE* file = fdopen(fcntl(descriptor, F_DUPFD_CLOEXEC, 0), "wb");
   if (!file)
     Fail(errno);
   std::string reported;
+  int reportedError = 0;
   errno = 0;
   try {
     write(file);
+  } catch (const std::system_error& error) {
+    reported = error.what();
+    reportedError = error.code().value();
   } catch (const std::exception& error) {
     reported = error.what();
   }
   const bool streamFailed = std::ferror(file) != 0;
-  const int streamError = errno;
+  const int streamError = reportedError != 0 ? reportedError : errno;
   const bool closed = std::fclose(file) == 0;
   const int closeError = errno;
   if (streamFailed)

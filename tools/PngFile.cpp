@@ -9,6 +9,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 
 #include "platform/core/Utf8.h"
@@ -65,6 +66,7 @@ bool IsAscii(const std::string& text) {
 // that libpng would write something other than what it was asked to, and fails as well.
 struct TErrorMessage {
   std::array<char, 200> text{};
+  int systemError = 0;  // the errno of a failed write, as the thread that wrote saw it
 };
 
 [[noreturn]] void RaiseError(png_structp png, png_const_charp message) {
@@ -76,18 +78,24 @@ struct TErrorMessage {
 // A failed write stops the writer at once, instead of compressing the rest of the picture for
 // nothing: stdio's fwrite does not always say that the system refused the bytes, its error flag
 // does.
+[[noreturn]] void RaiseWriteError(png_structp png) {
+  const int systemError = errno;
+  static_cast<TErrorMessage*>(png_get_error_ptr(png))->systemError = systemError;
+  png_error(png, systemError != 0 ? std::strerror(systemError) : "the file takes no more bytes");
+}
+
 void WriteToFile(png_structp png, png_bytep data, std::size_t size) {
   auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
   errno = 0;
   if (std::fwrite(data, 1, size, file) != size || std::ferror(file) != 0)
-    png_error(png, errno != 0 ? std::strerror(errno) : "the file takes no more bytes");
+    RaiseWriteError(png);
 }
 
 void FlushFile(png_structp png) {
   auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
   errno = 0;
   if (std::fflush(file) != 0)
-    png_error(png, errno != 0 ? std::strerror(errno) : "the file takes no more bytes");
+    RaiseWriteError(png);
 }
 
 }  // namespace
@@ -104,8 +112,9 @@ std::size_t PngRowBytes(int width) {
   return (static_cast<std::size_t>(std::max(width, 0)) + 1) / 2;
 }
 
+// libpng copies every row, behind a byte for its filter.
 std::uint64_t PngWriterMemory(int width) {
-  return 2 * std::uint64_t{PngRowBytes(width)} + 1;
+  return std::uint64_t{PngRowBytes(width)} + 1;
 }
 
 void PackPngRow(std::span<const std::uint8_t> counts, std::uint8_t* row) {
@@ -184,6 +193,8 @@ void TPngWriter::Guarded(const TCall& call) {
     throw std::logic_error("the PNG writer has failed before");
   if (setjmp(png_jmpbuf(handles_->png)) != 0) {
     failed_ = true;
+    if (handles_->error.systemError != 0)
+      throw std::system_error(handles_->error.systemError, std::generic_category());
     throw std::runtime_error(handles_->error.text.data());
   }
   call();

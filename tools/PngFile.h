@@ -33,11 +33,11 @@ extern const TPngCompression PngCompression;
 std::size_t PngRowBytes(int width);
 
 // Turns a row of escape counts, 1 to 100 where a pixel was drawn and 0 where it was not, into
-// the PNG's palette indices, two pixels a byte, the left one in the high four bits. Raises
-// std::invalid_argument for a count beyond 100.
+// the PNG's palette indices, two pixels a byte, the left one in the high four bits; row may be
+// the counts' own memory. Raises std::invalid_argument for a count beyond 100.
 void PackPngRow(std::span<const std::uint8_t> counts, std::uint8_t* row);
 
-// The bytes that writing a PNG of this width holds: a packed row and libpng's copy of it.
+// The bytes that a TPngWriter of this width holds: its copy of a row.
 std::uint64_t PngWriterMemory(int width);
 
 // Writes a picture of escape counts as an indexed PNG of four bits a pixel: its palette holds
@@ -45,8 +45,10 @@ std::uint64_t PngWriterMemory(int width);
 // texts come first, then the rows, top to bottom, as they are handed over. Sides up to
 // 2147483647 pixels are written, the most the format allows.
 //
-// A failure to write raises std::runtime_error with libpng's message, after which the writer
-// takes nothing more; a text or size it cannot write raises std::invalid_argument at once.
+// A failure to write raises std::system_error with the system's error, whichever thread the
+// writer runs on, and any other failure of libpng std::runtime_error with libpng's message;
+// after either the writer takes nothing more. A text or size it cannot write raises
+// std::invalid_argument at once.
 class TPngWriter {
  public:
   TPngWriter(std::FILE* file, int width, int height, std::span<const TPngText> texts = {},

@@ -8,8 +8,9 @@
 #include "platform/core/Extended.h"
 #include "platform/core/TextToFloat.h"
 #include "platform/core/Utf8.h"
+#include "renderer/BandSweep.h"
 #include "renderer/SweepRegion.h"
-#include "tools/PngFile.h"
+#include "tools/BandedPng.h"
 
 namespace quendrel {
 
@@ -50,8 +51,13 @@ takes its name only when complete, and a symbolic link is followed to the file i
 An existing file keeps its permissions; one with other names (hard links) or of another
 owner is overwritten in place once the picture is complete. A file that may not be
 written is refused before drawing. A device or a pipe (-o /dev/stdout) is written into,
-but no terminal. A size must fit into the memory available (1 byte a pixel, 8 a row, and a
-PNG's row once more), and a side may have up to 2147483647 pixels, the most a PNG can.
+but no terminal.
+
+A size must fit into the memory available: raw counts take 1 byte a pixel; a PNG is
+drawn a band of rows at a time while it is written, and takes 1 byte a pixel of three
+bands of 256 rows (fewer in pictures less tall, or wider than 262144 pixels) and half a
+byte a pixel of one row more. Either takes 8 bytes a row. A side may have up to
+2147483647 pixels, the most a PNG can have.
 
 Exit status: 0 on success; 1 when the sweep overflows (what was drawn is written and
 "Gleitkommaüberlauf." printed; --describe prints nothing else then) or the file cannot
@@ -196,14 +202,14 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
   return options;
 }
 
-// The picture is drawn into memory, one byte of escape count a pixel, and the sweep holds a
-// double for every row; the PNG writer holds two of the PNG's rows.
+// A PNG is drawn a band at a time while it is written, in memory that grows with its width;
+// raw counts are drawn into memory, a byte a pixel. Either sweep holds a double for every row.
 std::uint64_t RenderBytes(const TRenderOptions& options) {
+  if (options.format == TOutputFormat::Png)
+    return TBandSweep::Memory(options.height) + TBandedPng::Memory(options.width, options.height);
   const std::uint64_t pixels =
       static_cast<std::uint64_t>(options.width) * static_cast<std::uint64_t>(options.height);
-  const std::uint64_t writer =
-      options.format == TOutputFormat::Png ? PngWriterMemory(options.width) : 0;
-  return pixels + SweepMemory(options.height) + writer;
+  return pixels + SweepMemory(options.height);
 }
 
 void CheckPictureSize(const TRenderOptions& options, std::uint64_t memory) {

@@ -33,8 +33,8 @@ class TUsageError : public std::runtime_error {
 
 TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments);
 
-// The bytes of memory a render of the options takes: its picture, the sweep's own and, for a
-// PNG, the rows the PNG writer holds.
+// The bytes of memory a render of the options takes: the picture, or for a PNG the bands of it
+// being drawn and written, and the sweep's own.
 std::uint64_t RenderBytes(const TRenderOptions& options);
 
 // Raises TUsageError, before anything is allocated, where the picture cannot be drawn: a render

@@ -1,5 +1,5 @@
-// quendrel-render: draws a view into memory, exactly as the window draws it, and writes it
-// as a PNG or as raw escape counts.
+// quendrel-render: draws a view exactly as the window draws it and writes it as a PNG or as raw
+// escape counts.
 
 #include <cerrno>
 #include <csignal>
@@ -10,10 +10,11 @@
 #include <string_view>
 
 #include "AvailableMemory.h"
+#include "BandedPng.h"
 #include "OutputFile.h"
-#include "PngFile.h"
 #include "RenderOptions.h"
 #include "platform/core/Exceptions.h"
+#include "renderer/BandSweep.h"
 #include "renderer/Raster.h"
 #include "renderer/SweepRegion.h"
 
@@ -70,25 +71,30 @@ std::string OneLine(std::string_view message) {
   return line;
 }
 
-// Sweeps the view into memory; an overflow stops the sweep, and what was drawn is still
-// written before the overflow is reported. A size, the memory for it or a file that cannot be
-// had is told before the sweep begins: everything the render holds is allocated first.
+// Draws the view: a PNG band by band as it is written, raw counts into memory first. An
+// overflow stops the sweep, and what was drawn is still written before the overflow is
+// reported. A size, the memory for it or a file that cannot be had is told before the sweep
+// begins: everything the render holds is allocated first.
 int Render(const TRenderOptions& options) {
   CheckPictureSize(options, AvailableMemory());
   TOutputFile output(options.output);
   const double b = options.b;
   const auto columnStart = [b] { return b; };
   bool overflowed = false;
-  TCountRaster counts(options.width, options.height);
-  try {
-    SweepCounts(options.a, columnStart, options.delta, counts);
-  } catch (const EOverflow&) {
-    overflowed = true;
-  }
-  if (options.format == TOutputFormat::Png)
-    output.Commit([&](std::FILE* file) { WritePng(counts, file, PngViewTexts(options.texts)); });
-  else
+  if (options.format == TOutputFormat::Png) {
+    const TBandSweep sweep(options.a, b, options.delta, options.width, options.height);
+    TBandedPng png(sweep);
+    output.Commit([&](std::FILE* file) { png.Write(file, PngViewTexts(options.texts)); });
+    overflowed = sweep.Overflows();
+  } else {
+    TCountRaster counts(options.width, options.height);
+    try {
+      SweepCounts(options.a, columnStart, options.delta, counts);
+    } catch (const EOverflow&) {
+      overflowed = true;
+    }
     output.Commit([&](std::FILE* file) { WriteCounts(counts, file); });
+  }
   if (overflowed) {
     std::cerr << EOverflow().Message() << ".\n";
     return 1;

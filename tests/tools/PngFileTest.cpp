@@ -17,90 +17,13 @@
 #include "renderer/EscapeCount.h"
 #include "renderer/Raster.h"
 #include "renderer/SweepRegion.h"
+#include "tests/tools/DecodedPng.h"
 
 namespace quendrel {
 namespace {
 
-// What libpng's reading side makes of a PNG: its header, the texts ahead of the picture and
-// the picture expanded to 8-bit RGB.
-struct TDecodedPng {
-  png_uint_32 width = 0;
-  png_uint_32 height = 0;
-  int bitDepth = 0;
-  int colorType = 0;
-  struct TText {
-    std::string key;
-    std::string value;
-    int compression;
-  };
-  std::vector<TText> texts;
-  std::vector<std::uint8_t> rgb;
-};
-
-void ReadFromMemory(png_structp png, png_bytep data, std::size_t size) {
-  auto& rest = *static_cast<std::string_view*>(png_get_io_ptr(png));
-  if (size > rest.size())
-    png_error(png, "the PNG ends early");
-  std::memcpy(data, rest.data(), size);
-  rest.remove_prefix(size);
-}
-
-// libpng jumps back to the setjmp here on a failure; this frame makes nothing with a
-// destructor after it.
-bool DecodeWith(png_structp png, png_infop info, std::string_view& bytes, TDecodedPng& decoded) {
-  if (setjmp(png_jmpbuf(png)) != 0)
-    return false;
-  png_set_read_fn(png, &bytes, ReadFromMemory);
-  png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
-  png_read_info(png, info);
-  int interlace = 0;
-  png_get_IHDR(png, info, &decoded.width, &decoded.height, &decoded.bitDepth, &decoded.colorType,
-               &interlace, nullptr, nullptr);
-  png_textp texts = nullptr;
-  const int count = png_get_text(png, info, &texts, nullptr);
-  for (int k = 0; k < count; ++k)
-    decoded.texts.push_back({texts[k].key, texts[k].text, texts[k].compression});
-  png_set_expand(png);
-  png_read_update_info(png, info);
-  const std::size_t rowBytes = png_get_rowbytes(png, info);
-  decoded.rgb.resize(rowBytes * decoded.height);
-  for (png_uint_32 y = 0; y < decoded.height; ++y)
-    png_read_row(png, decoded.rgb.data() + rowBytes * y, nullptr);
-  png_read_end(png, nullptr);
-  return true;
-}
-
-TDecodedPng Decode(const std::string& file) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  std::string_view bytes = file;
-  TDecodedPng decoded;
-  const bool read = DecodeWith(png, info, bytes, decoded);
-  png_destroy_read_struct(&png, &info, nullptr);
-  if (!read)
-    throw std::runtime_error("libpng cannot read the PNG");
-  return decoded;
-}
-
-// What write puts into a stream, as bytes.
-std::string Written(const std::function<void(std::FILE*)>& write) {
-  char* buffer = nullptr;
-  std::size_t size = 0;
-  std::FILE* file = open_memstream(&buffer, &size);
-  write(file);
-  std::fclose(file);
-  std::string bytes(buffer, size);
-  std::free(buffer);
-  return bytes;
-}
-
 std::string PngOf(const TCountRaster& counts, std::span<const TPngText> texts = {}) {
   return Written([&](std::FILE* file) { WritePng(counts, file, texts); });
-}
-
-TColor DecodedPixel(const TDecodedPng& png, std::size_t x, std::size_t y) {
-  const std::uint8_t* rgb = png.rgb.data() + (y * png.width + x) * 3;
-  return RgbColor(rgb[0], rgb[1], rgb[2]);
 }
 
 // The picture the window shows of a view, against the same view's counts written as a PNG and
@@ -140,7 +63,7 @@ TEST(PngFile, DecodesToTheColoursTheSweepDraws) {
     int differences = 0;
     for (int y = 0; y < view.height; ++y)
       for (int x = 0; x < view.width; ++x)
-        differences += DecodedPixel(png, x, y) != colours.Pixel(x, y);
+        differences += png.Pixel(x, y) != colours.Pixel(x, y);
     EXPECT_EQ(differences, 0) << view.width << "x" << view.height << " at a = " << view.a;
   }
 }
@@ -150,9 +73,9 @@ TEST(PngFile, GivesEveryCountItsBandColourAndNoCountTheBackground) {
   for (int count = 0; count <= MaxIterations; ++count)
     counts.SetCount(count, 0, count);
   const TDecodedPng png = Decode(PngOf(counts));
-  EXPECT_EQ(DecodedPixel(png, 0, 0), clBtnFace);
+  EXPECT_EQ(png.Pixel(0, 0), clBtnFace);
   for (int count = 1; count <= MaxIterations; ++count)
-    EXPECT_EQ(DecodedPixel(png, static_cast<std::size_t>(count), 0), BandColor(count)) << count;
+    EXPECT_EQ(png.Pixel(static_cast<std::size_t>(count), 0), BandColor(count)) << count;
 
   std::vector<std::uint8_t> row(1);
   for (const int beyond : {101, 255}) {
@@ -211,9 +134,9 @@ TEST(PngFile, WritesSidesBeyondAMillionPixels) {
   counts.SetCount(Width - 2, 1, 55);
   const TDecodedPng png = Decode(PngOf(counts));
   ASSERT_EQ(png.width, static_cast<png_uint_32>(Width));
-  EXPECT_EQ(DecodedPixel(png, Width - 1, 1), clBlack);
-  EXPECT_EQ(DecodedPixel(png, Width - 2, 1), clTeal);
-  EXPECT_EQ(DecodedPixel(png, Width - 1, 0), clBtnFace);
+  EXPECT_EQ(png.Pixel(Width - 1, 1), clBlack);
+  EXPECT_EQ(png.Pixel(Width - 2, 1), clTeal);
+  EXPECT_EQ(png.Pixel(Width - 1, 0), clBtnFace);
 }
 
 // A stream that takes so many bytes and fails every write after them, as a full disk does.

@@ -115,10 +115,10 @@ TEST(RenderOptions, RefusesSizesBeyondTheMemory) {
     std::uint64_t memory;
     std::string message;  // empty where the size is taken
   } cases[] = {
-      // A byte a pixel, a double a row, and two PNG rows of four bits a pixel.
-      {{"--size", "1000x1000"}, 1'009'009, ""},
+      // A PNG is drawn in three bands of 256 rows, beside a double a row and libpng's row.
+      {{"--size", "1000x1000"}, 776'509, ""},
       {{"--size", "1000x1000"},
-       1'009'008,
+       776'508,
        "--size: 1000x1000 needs 1 MiB of memory, more than the 0 MiB available"},
       {{"--size", "1000x1000", "--format", "counts"}, 1'008'008, ""},
       {{"--size", "1000x1000", "--format", "counts"},
@@ -133,13 +133,13 @@ TEST(RenderOptions, RefusesSizesBeyondTheMemory) {
        64 * GiB,
        "--size: 2147483647x2147483647 needs 4398046523393 MiB of memory, more than the 65536 MiB "
        "available"},
-      // A PNG takes any side the format allows, given the memory.
+      // A PNG takes any side the format allows, its bands growing with the width alone.
+      {{"--size", "1000x100000000"}, 800'768'509, ""},
       {{"--size", "1000001x1432"}, 64 * GiB, ""},
-      {{"--size", "1x1000001"}, 64 * GiB, ""},
-      {{"--size", "2147483647x2147483647"}, UINT64_MAX, ""},
+      {{"--size", "2147483647x2147483647"}, 64 * GiB, ""},
       {{"--size", "2147483647x2147483647"},
-       64 * GiB,
-       "--size: 2147483647x2147483647 needs 4398046525441 MiB of memory, more than the 65536 MiB "
+       16 * GiB,
+       "--size: 2147483647x2147483647 needs 23552 MiB of memory, more than the 16384 MiB "
        "available"},
   };
   for (const auto& [arguments, memory, message] : cases) {

@@ -259,12 +259,18 @@ if under_asan; then
   echo "skipped: address space limits under AddressSanitizer"
 else
   status=0
-  (ulimit -v 1500000 && cd "$work" && exec "$render" --size 40000x40000 -o x.png 2>"$work/err") ||
+  (ulimit -v 1500000 && cd "$work" && exec "$render" --size 2000000000x1000 -o x.png 2>"$work/err") ||
     status=$?
   [ "$status" -eq 2 ] &&
-    said_only "quendrel-render: --size: 40000x40000 needs 1527 MiB of memory, more than the * MiB available" ||
+    said_only "quendrel-render: --size: 2000000000x1000 needs 6676 MiB of memory, more than the * MiB available" ||
     fail "under an address space limit: $status, $(cat "$work/err")"
   [ ! -e "$work/x.png" ] || fail "under an address space limit: x.png was written"
+  # A PNG is drawn a band at a time: this one's counts alone would take 256 MiB.
+  (ulimit -v 250000 && exec "$render" --a 2.1 --b 0 --delta 1e-5 --size 16384x16384 \
+    -o "$work/streamed.png") || fail "a PNG larger than the address space limit exited $?"
+  file "$work/streamed.png" | grep -q 'PNG image data, 16384 x 16384' ||
+    fail "the PNG larger than the address space limit: $(file "$work/streamed.png")"
+  rm -f "$work/streamed.png"
   # A double a row: a column of a hundred million pixels takes 859 MiB, and no more.
   (ulimit -v 1100000 && exec "$render" --size 1x100000000 --format counts -o "$work/tall.counts") ||
     fail "a tall column under an address space limit exited $?"
