@@ -6,6 +6,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Extended.h"
+#include "platform/core/ShortestText.h"
 #include "platform/core/TextToFloat.h"
 #include "platform/core/Utf8.h"
 #include "renderer/BandSweep.h"
@@ -180,23 +181,31 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
       throw TUsageError("unknown option '" + arguments[i] + "'");
     }
   }
-  TPngView& texts = options.texts;
+  // A number is taken from the command line, else from the PNG named by --view-of; one given
+  // neither way keeps its default, which the PNG names in the separator's writing.
+  std::optional<TPngView> file;
   if (viewOf) {
     try {
-      texts = ReadPngView(*viewOf);
+      file = ReadPngView(*viewOf);
     } catch (const std::runtime_error& error) {
       throw TUsageError(std::string("--view-of: ") + error.what());
     }
-    ParseSeparator(texts.separator);
   }
-  texts.a = a.value_or(texts.a);
-  texts.b = b.value_or(texts.b);
-  texts.delta = delta.value_or(texts.delta);
-  texts.separator = separator.value_or(texts.separator);
+  TPngView& texts = options.texts;
+  texts.separator = separator.value_or(file ? file->separator : ".");
   const char32_t separatorCharacter = ParseSeparator(texts.separator);
-  options.a = ParseNumber(texts.a, separatorCharacter);
-  options.b = ParseNumber(texts.b, separatorCharacter);
-  options.delta = ParseNumber(texts.delta, separatorCharacter);
+  const auto number = [&](const std::optional<std::string>& given, std::string TPngView::*text,
+                          double& value) {
+    if (!given && !file) {
+      texts.*text = ShortestText(value, separatorCharacter).value_or("");
+      return;
+    }
+    texts.*text = given ? *given : *file.*text;
+    value = ParseNumber(texts.*text, separatorCharacter);
+  };
+  number(a, &TPngView::a, options.a);
+  number(b, &TPngView::b, options.b);
+  number(delta, &TPngView::delta, options.delta);
   if (options.output.empty())
     options.output = options.format == TOutputFormat::Png ? "quendrel.png" : "quendrel.counts";
   return options;

@@ -16,7 +16,7 @@ struct TRenderOptions {
   double a = -2.3;
   double b = -1.3;
   double delta = 0.005;
-  TPngView texts{"-2.3", "-1.3", "0.005", "."};  // what a, b and delta were read from
+  TPngView texts;  // what a, b and delta were read from, with which separator
   int width = 769;
   int height = 559;
   TOutputFormat format = TOutputFormat::Png;
