@@ -73,8 +73,7 @@ QString FieldText(double value) {
 }  // namespace
 
 TNavigator::TNavigator(TForm1& form)
-    : QObject(&form),
-      form_(form),
+    : form_(form),
       startCommand_(form.Button1->OnClick),
       band_(new QRubberBand(QRubberBand::Rectangle, form.PaintBox1)),
       panPreview_(new TPanPreview(*form.PaintBox1)),
@@ -87,6 +86,11 @@ TNavigator::TNavigator(TForm1& form)
   shortcut(QKeySequence(Qt::ALT | Qt::Key_Left), &TNavigator::Back);
   shortcut(QKeySequence(Qt::ALT | Qt::Key_Right), &TNavigator::Forward);
   shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &TNavigator::Save);
+}
+
+// The button starts as it did before.
+TNavigator::~TNavigator() {
+  form_.Button1->OnClick = startCommand_;
 }
 
 // The history holds each view once in a row: Start on the texts of the view shown adds none.

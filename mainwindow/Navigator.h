@@ -43,6 +43,9 @@ class TNavigator : public QObject {
 
  public:
   explicit TNavigator(TForm1& form);
+  ~TNavigator() override;
+  TNavigator(const TNavigator&) = delete;
+  TNavigator& operator=(const TNavigator&) = delete;
 
   // A notch of the wheel turned away from the user multiplies the step by this.
   static constexpr long double WheelFactor = 0.70710678118654752440L;  // 1/√2

@@ -49,7 +49,6 @@ int main(int argc, char* argv[]) {
   // instead of ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
   quendrel::TApplication application(argc, argv);
-  // The form owns its navigator.
-  new quendrel::TNavigator(application.CreateForm<quendrel::TForm1>());
+  const quendrel::TNavigator navigator(application.CreateForm<quendrel::TForm1>());
   return application.Run();
 }

@@ -29,9 +29,12 @@ cp "$work/screen.png" "$screenshot"
 # quendrel-render draws from the texts then in the fields, copied out of them as a user would.
 xdotool mousemove --window "$window" 308 210 mousedown 1 \
   mousemove --window "$window" 358 240 mousemove --window "$window" 408 270 mouseup 1
+# The clipboard is emptied first, as the program takes it only once it has handled the keys.
 field_text() {
+  printf '' | xclip -selection clipboard -i
   xdotool mousemove --window "$window" "$1" "$2" click 1 key ctrl+a ctrl+c
-  xclip -o -selection clipboard
+  copied() { [ -n "$(xclip -o -selection clipboard 2>/dev/null)" ]; }
+  wait_for copied && xclip -o -selection clipboard
 }
 zoomed() { [ "$(field_text 906 138)" != "0,005" ]; }
 wait_for zoomed || fail "the drag left delta at 0,005"

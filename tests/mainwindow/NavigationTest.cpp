@@ -48,13 +48,14 @@ class NavigationTest : public QObject {
   void init() {
     SetDecimalSeparator(U',');
     form_ = std::make_unique<TForm1>();
-    navigator_ = new TNavigator(*form_);
+    navigator_ = std::make_unique<TNavigator>(*form_);
     form_->show();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     clicks_ = std::make_unique<QSignalSpy>(form_->Button1, &QAbstractButton::clicked);
   }
   void cleanup() {
     clicks_.reset();
+    navigator_.reset();
     form_.reset();
   }
 
@@ -412,7 +413,7 @@ class NavigationTest : public QObject {
   }
 
   std::unique_ptr<TForm1> form_;
-  TNavigator* navigator_ = nullptr;
+  std::unique_ptr<TNavigator> navigator_;
   std::unique_ptr<QSignalSpy> clicks_;
 };
 
