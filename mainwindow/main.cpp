@@ -1,10 +1,12 @@
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string_view>
 
 #include "mainwindow/Form1.h"
+#include "mainwindow/Navigator.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/DisplayServer.h"
 
@@ -43,7 +45,10 @@ int main(int argc, char* argv[]) {
         stderr);
     return 1;
   }
+  // Saving a picture beyond the file size limit fails with EFBIG and is told in the error box,
+  // instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   quendrel::TApplication application(argc, argv);
-  application.CreateForm<quendrel::TForm1>();
+  const quendrel::TNavigator navigator(application.CreateForm<quendrel::TForm1>());
   return application.Run();
 }

@@ -103,7 +103,7 @@ TOutputFile::~TOutputFile() {
 }
 
 void TOutputFile::Fail(int error) const {
-  throw std::runtime_error("cannot write " + name_ + ": " + std::strerror(error));
+  throw TWriteError(name_, std::strerror(error));
 }
 
 void TOutputFile::OpenInto(int descriptor) {
@@ -112,7 +112,7 @@ void TOutputFile::OpenInto(int descriptor) {
   targetDescriptor_ = descriptor;
   way_ = TWay::Into;
   if (isatty(descriptor))
-    throw std::runtime_error("cannot write " + name_ + ": a terminal takes no binary picture");
+    throw TWriteError(name_, "a terminal takes no binary picture");
 }
 
 // The new contents are staged beside the file in either case, so that a folder that takes
@@ -169,7 +169,7 @@ void TOutputFile::Commit(const std::function<void(std::FILE*)>& write) {
   if (streamFailed)
     Fail(streamError != 0 ? streamError : EIO);
   if (!reported.empty())
-    throw std::runtime_error("cannot write " + name_ + ": " + reported);
+    throw TWriteError(name_, reported);
   if (!closed)
     Fail(closeError);
 

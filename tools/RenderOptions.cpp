@@ -6,6 +6,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Extended.h"
+#include "platform/core/ShortestText.h"
 #include "platform/core/TextToFloat.h"
 #include "platform/core/Utf8.h"
 #include "renderer/BandSweep.h"
@@ -24,6 +25,8 @@ to a file.
   --delta NUMBER      distance between neighbouring pixels (default 0.005)
   --separator C       the decimal separator of the numbers, one character (default .)
   --size WxH          size of the drawing area in pixels (default 769x559)
+  --view-of FILE      take a, b, delta and the separator from a PNG that the window
+                      saved or quendrel-render wrote; the options above override them
   -o, --output FILE   where to write (default quendrel.png, or quendrel.counts);
                       - is the standard output
   --format FORMAT     png: the picture, unwritten pixels in the window's background;
@@ -38,6 +41,11 @@ separator whatever the locale, unless --separator names another: spaces around t
 sign, digits, one separator, an exponent E or e (-2.3, +.5, 5E-3, --separator , --a -2,3).
 --describe prints the values they give. An option's value may follow it as the next
 argument or after "=" (--a=-2.3).
+
+A PNG names its view in four texts: "Quendrel a", "Quendrel b" and "Quendrel delta",
+the numbers as they were given (or the defaults), and "Quendrel separator", their
+decimal separator. The window writes the same texts into the pictures it saves, from its
+fields; --view-of reads them.
 
 The file appears whole or not at all: it is written to an unnamed file beside it, which
 takes its name only when complete, and a symbolic link is followed to the file it names.
@@ -118,8 +126,7 @@ TOutputFormat ParseFormat(const std::string& text) {
 TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
   TRenderOptions options;
   // The numbers are converted once the separator is known, wherever it is given.
-  std::optional<std::string> a, b, delta;
-  char32_t separator = U'.';
+  std::optional<std::string> a, b, delta, separator, viewOf;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string name = arguments[i];
     std::optional<std::string> value;
@@ -149,7 +156,10 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
     } else if (name == "--delta") {
       delta = takeValue();
     } else if (name == "--separator") {
-      separator = ParseSeparator(takeValue());
+      separator = takeValue();
+      ParseSeparator(*separator);
+    } else if (name == "--view-of") {
+      viewOf = takeValue(true);
     } else if (name == "--size") {
       ParseSize(takeValue(), options);
     } else if (name == "-o" || name == "--output") {
@@ -171,12 +181,31 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
       throw TUsageError("unknown option '" + arguments[i] + "'");
     }
   }
-  if (a)
-    options.a = ParseNumber(*a, separator);
-  if (b)
-    options.b = ParseNumber(*b, separator);
-  if (delta)
-    options.delta = ParseNumber(*delta, separator);
+  // A number is taken from the command line, else from the PNG named by --view-of; one given
+  // neither way keeps its default, which the PNG names in the separator's writing.
+  std::optional<TPngView> file;
+  if (viewOf) {
+    try {
+      file = ReadPngView(*viewOf);
+    } catch (const std::runtime_error& error) {
+      throw TUsageError(std::string("--view-of: ") + error.what());
+    }
+  }
+  TPngView& texts = options.texts;
+  texts.separator = separator.value_or(file ? file->separator : ".");
+  const char32_t separatorCharacter = ParseSeparator(texts.separator);
+  const auto number = [&](const std::optional<std::string>& given, std::string TPngView::*text,
+                          double& value) {
+    if (!given && !file) {
+      texts.*text = ShortestText(value, separatorCharacter).value_or("");
+      return;
+    }
+    texts.*text = given ? *given : *file.*text;
+    value = ParseNumber(texts.*text, separatorCharacter);
+  };
+  number(a, &TPngView::a, options.a);
+  number(b, &TPngView::b, options.b);
+  number(delta, &TPngView::delta, options.delta);
   if (options.output.empty())
     options.output = options.format == TOutputFormat::Png ? "quendrel.png" : "quendrel.counts";
   return options;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/PngView.h"
+
 namespace quendrel {
 
 enum class TOutputFormat { Png, Counts };
@@ -14,6 +16,7 @@ struct TRenderOptions {
   double a = -2.3;
   double b = -1.3;
   double delta = 0.005;
+  TPngView texts;  // what a, b and delta were read from, with which separator
   int width = 769;
   int height = 559;
   TOutputFormat format = TOutputFormat::Png;

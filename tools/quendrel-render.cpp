@@ -84,7 +84,7 @@ int Render(const TRenderOptions& options) {
   if (options.format == TOutputFormat::Png) {
     const TBandSweep sweep(options.a, b, options.delta, options.width, options.height);
     TBandedPng png(sweep);
-    output.Commit([&](std::FILE* file) { png.Write(file); });
+    output.Commit([&](std::FILE* file) { png.Write(file, PngViewTexts(options.texts)); });
     overflowed = sweep.Overflows();
   } else {
     TCountRaster counts(options.width, options.height);

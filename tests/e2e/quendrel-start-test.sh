@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The whole program as a user meets it, in a real X window on an Xvfb display of its own:
 # started with a German numeric locale, Enter (the button has the focus) draws the default
-# view exactly as quendrel-render draws it; a copy named PLOTTER started with a "." locale
-# answers Enter with an error box titled "Plotter", under which its window cannot be closed;
-# started through a link named FRAKTAL.EXE, the box is titled "Fraktal". Closing the boxes and
-# the windows ends the programs with exit code 0.
+# view exactly as quendrel-render draws it, and so does a rectangle dragged over it; a copy
+# named PLOTTER started with a "." locale answers Enter with an error box titled "Plotter",
+# under which its window cannot be closed; started through a link named FRAKTAL.EXE, the box
+# is titled "Fraktal". Closing the boxes and the windows ends the programs with exit code 0.
 set -euo pipefail
 quendrel=$1
 render=$2
@@ -24,6 +24,28 @@ window=$(cat "$work/window")
 press_enter
 wait_for drawn || fail "the drawing area differs from quendrel-render's picture in $(differing) pixels"
 cp "$work/screen.png" "$screenshot"
+
+# A rectangle dragged over the picture zooms into it: afterwards the drawing area is what
+# quendrel-render draws from the texts then in the fields, copied out of them as a user would.
+xdotool mousemove --window "$window" 308 210 mousedown 1 \
+  mousemove --window "$window" 358 240 mousemove --window "$window" 408 270 mouseup 1
+# The clipboard is emptied first, as the program takes it only once it has handled the keys.
+field_text() {
+  printf '' | xclip -selection clipboard -i
+  xdotool mousemove --window "$window" "$1" "$2" click 1 key ctrl+a ctrl+c
+  copied() { [ -n "$(xclip -o -selection clipboard 2>/dev/null)" ]; }
+  wait_for copied && xclip -o -selection clipboard
+}
+zoomed() { [ "$(field_text 906 138)" != "0,005" ]; }
+wait_for zoomed || fail "the drag left delta at 0,005"
+a=$(field_text 906 39)
+b=$(field_text 906 88)
+delta=$(field_text 906 138)
+echo "dragged to a = $a, b = $b, delta = $delta"
+"$render" --separator , --a "$a" --b "$b" --delta "$delta" -o "$work/expected.png" ||
+  fail "quendrel-render does not take the texts of the drag"
+wait_for drawn || fail "after the drag the drawing area differs from quendrel-render's picture in \
+$(differing) pixels"
 close_and_expect_exit_zero "$window" "$app" quendrel
 
 # A copy named PLOTTER with a decimal point: the default texts are rejected in a box that

@@ -15,7 +15,8 @@ int main(int argc, char* argv[]) {
   int failures = 0;
   for (auto suite :
        {quendrel::RunLayoutTests, quendrel::RunKeyboardTests, quendrel::RunErrorBoxTests,
-        quendrel::RunStartCommandTests, quendrel::RunBadInputTests, quendrel::RunIconTests})
+        quendrel::RunStartCommandTests, quendrel::RunBadInputTests, quendrel::RunIconTests,
+        quendrel::RunNavigationTests})
     failures += suite(argc, argv);
   return failures == 0 ? 0 : 1;
 }

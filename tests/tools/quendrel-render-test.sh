@@ -328,6 +328,28 @@ status=0
   grep -qx 'real   -2.2999999999999998 ... 10737416.151837634 (columns 1 to 2147483647)' ||
   fail "describing 2147483647 columns"
 
+# A PNG names its view, and --view-of draws it again, at another size if asked; the options
+# given beside it win.
+"$render" --separator , --a -0,75 --b -0,1 --delta 0,0002 --size 60x40 -o "$work/view.png"
+"$render" --view-of "$work/view.png" --size 60x40 --format counts -o "$work/again.counts"
+"$render" --separator , --a -0,75 --b -0,1 --delta 0,0002 --size 60x40 --format counts \
+  -o "$work/view.counts"
+cmp -s "$work/again.counts" "$work/view.counts" || fail "--view-of draws another view"
+"$render" --view-of "$work/view.png" --describe --size 300x200 >"$work/out"
+grep -q '^delta  0.00020000000000000001 ' "$work/out" && grep -q '^size   300 x 200$' "$work/out" ||
+  fail "--view-of at another size: $(cat "$work/out")"
+"$render" --view-of "$work/view.png" --a 0,5 --describe | grep -q '^a      0.5 ' ||
+  fail "--a beside --view-of does not win"
+echo "not a picture" >"$work/text.png"
+convert -size 8x8 xc:red "$work/plain.png"
+expect_failure 2 "--view-of: cannot read a view from $work/none.png: No such file or directory" \
+  --view-of "$work/none.png" -o x.png
+expect_failure 2 "--view-of: cannot read a view from $work/text.png: it is no PNG" \
+  --view-of "$work/text.png" -o x.png
+expect_failure 2 "--view-of: cannot read a view from $work/plain.png: it has no text 'Quendrel a'" \
+  --view-of "$work/plain.png" -o x.png
+"$render" --help | grep -q '"Quendrel separator"' || fail "help names no texts of the view"
+
 "$render" --help | grep -q -- '--format FORMAT' || fail "help"
 "$render" --version | grep -qx 'quendrel-render [0-9.]*' || fail "version: $("$render" --version)"
 
