@@ -1,11 +1,19 @@
 // Time from a click on Start to the last pixel presented in the window, on Qt's offscreen
-// platform, against the same sweep into memory, each on one thread and on all of them:
+// platform, against the same sweep into memory, each on one thread and on all of them; and
+// what a megabyte in an entry field costs, pasted and drawn, and while the field has the focus
+// and nothing happens:
 //   build/bench/quendrel-window-bench [--benchmark_filter=...]
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -76,6 +84,63 @@ void StartToLastPixel(benchmark::State& state) {
       benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
 }
 
+// A megabyte as a paste from anywhere might bring it: words, digits, letters beyond ASCII and
+// other scripts.
+QString OneMegabyte() {
+  const QString words = QStringLiteral("Wert 1,5E-3 ärger Ωμέγα число 数値 ");
+  QString text = words.repeated(1024 * 1024 / words.size() + 1);
+  text.truncate(1024 * 1024);
+  return text;
+}
+
+// The window at its stored size, whatever the offscreen screen's, with the focus in Edit1.
+void ShowWithFocusInTheField(TForm1& form) {
+  form.show();
+  form.resize(973, 628);
+  form.activateWindow();
+  form.Edit1->setFocus();
+  QCoreApplication::processEvents();
+}
+
+double ProcessSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](timeval time) {
+    return double(time.tv_sec) + double(time.tv_usec) / 1e6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The whole text replaced by a pasted megabyte, until the field shows it.
+void PasteOneMegabyte(benchmark::State& state) {
+  TForm1 form;
+  ShowWithFocusInTheField(form);
+  QGuiApplication::clipboard()->setText(OneMegabyte());
+  for (auto _ : state) {
+    form.Edit1->selectAll();
+    form.Edit1->paste();
+    form.Edit1->repaint();
+  }
+}
+
+// A second of the message loop with the focus in a field holding the default text (0) or a
+// megabyte (1); cpu_share is the processor time the process took in it.
+void IdleSecondWithTheFocusInAField(benchmark::State& state) {
+  TForm1 form;
+  ShowWithFocusInTheField(form);
+  if (state.range(0) == 1)
+    form.Edit1->setText(OneMegabyte());
+  form.Edit1->repaint();
+  const double before = ProcessSeconds();
+  for (auto _ : state) {
+    QEventLoop loop;
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  state.counters["cpu_share"] =
+      benchmark::Counter(ProcessSeconds() - before, benchmark::Counter::kAvgIterations);
+}
+
 // Prints every best time against the kernel's alone on one thread at the end, and what all
 // threads gain against one.
 class TRatioReporter : public quendrel::bench::TBestTimeReporter {
@@ -121,6 +186,17 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Repetitions(9);
+  benchmark::RegisterBenchmark("PasteOneMegabyte", PasteOneMegabyte)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->Repetitions(5);
+  benchmark::RegisterBenchmark("IdleSecondWithTheFocusInAField", IdleSecondWithTheFocusInAField)
+      ->Arg(0)
+      ->Arg(1)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->Iterations(1)
+      ->Repetitions(3);
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -4,6 +4,7 @@
 #include <QtGlobal>
 #include <string>
 
+#include "mainwindow/ProgramIcon.h"
 #include "mainwindow/ReadFieldValue.h"
 #include "renderer/SweepRegion.h"
 #include "renderer/SweepThreads.h"
@@ -48,6 +49,7 @@ TForm1::TForm1()
       Edit1(new TEdit(*this, {876, 27, 61, 24}, QStringLiteral("-2,3"))),
       Edit2(new TEdit(*this, {876, 76, 61, 24}, QStringLiteral("-1,3"))),
       Edit3(new TEdit(*this, {876, 126, 61, 24}, QStringLiteral("0,005"))) {
+  setWindowIcon(ProgramIcon());
   SetTabOrder({Button1, Edit1, Edit2, Edit3});
   Button1->OnClick = [this] { Button1Click(); };
 }

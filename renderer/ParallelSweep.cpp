@@ -1,8 +1,5 @@
 #include "ParallelSweep.h"
 
-#include <oneapi/tbb/global_control.h>
-#include <oneapi/tbb/info.h>
-#include <oneapi/tbb/task_arena.h>
 #include <oneapi/tbb/task_group.h>
 
 #include <algorithm>
@@ -14,7 +11,6 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <span>
 #include <stdexcept>
 #include <type_traits>
@@ -339,13 +335,7 @@ void Sweep(double a, const TColumnStartSource& columnStart, double delta,
   if (width <= 0)
     return;
   const int threads = std::min(options.threads, MostSweepThreads);
-  // oneTBB keeps no more workers than the machine has threads unless asked.
-  std::optional<tbb::global_control> moreWorkers;
-  if (threads > tbb::info::default_concurrency())
-    moreWorkers.emplace(tbb::global_control::max_allowed_parallelism,
-                        static_cast<std::size_t>(threads));
-  tbb::task_arena arena(threads);
-  arena.execute([&] {
+  RunOnThreads(threads, [&] {
     tbb::task_group_context context(
         tbb::task_group_context::bound,
         tbb::task_group_context::concurrent_wait | tbb::task_group_context::fp_settings);

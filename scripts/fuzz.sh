@@ -3,17 +3,18 @@
 # given targets for the given number of seconds, from its committed seed corpus:
 #   conversion  the text-to-number conversion against its MPFR model
 #   sweep       the sweep with the fast kernels against the plain x87 loop
+#   bands       the sweep in bands of rows against the sweep into memory
 # Usage: scripts/fuzz.sh [SECONDS [BUILD-DIR [TARGET...]]]
-#        (default 300 seconds each, in build-fuzz, both targets one after the other)
+#        (default 300 seconds each, in build-fuzz, every target one after the other)
 set -euo pipefail
 seconds=${1:-300}
 build=$(realpath -m "${2:-build-fuzz}")
 shift $(($# < 2 ? $# : 2))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(conversion sweep)
+[ ${#targets[@]} -gt 0 ] || targets=(conversion sweep bands)
 cd "$(dirname "$0")/.."
 
-# Runs of both targets may start at once (ctest -j); one builds, the other waits for it.
+# Runs of several targets may start at once (ctest -j); one builds, the others wait for it.
 mkdir -p "$build"
 (
   flock 9
@@ -28,8 +29,9 @@ for target in "${targets[@]}"; do
   case $target in
     conversion) binary=text_to_float_fuzz corpus=text-to-float-corpus max_len=6000 ;;
     sweep) binary=sweep_fuzz corpus=sweep-corpus max_len=26 ;;
+    bands) binary=band_sweep_fuzz corpus=band-sweep-corpus max_len=27 ;;
     *)
-      echo "fuzz.sh: unknown target '$target' (conversion or sweep)" >&2
+      echo "fuzz.sh: unknown target '$target' (conversion, sweep or bands)" >&2
       exit 2
       ;;
   esac

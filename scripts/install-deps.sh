@@ -4,11 +4,11 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config clang clang-format libclang-rt-14-dev
-  qt6-base-dev libgl-dev libpng-dev libmpfr-dev libgmp-dev libtbb-dev
+  qt6-base-dev libgl-dev libpng-dev libtbb-dev libmpfr-dev libgmp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick openbox libx11-dev
+  xvfb xauth xdotool xclip x11-utils imagemagick openbox libx11-dev
   fonts-dejavu-core fonts-liberation fonts-wine
-  desktop-file-utils mandoc help2man dpkg-dev file
+  desktop-file-utils mandoc help2man dpkg-dev file lintian devscripts appstream time
 )
 
 missing=()

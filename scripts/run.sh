@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Quendrel and starts it; without a display it draws the default view to a PNG instead.
+# Builds Quendrel and starts it as scripts/start-window.sh does (a German numeric locale unless
+# one is set); without a display it draws the default view to a PNG instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -10,4 +11,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display to open the window on; quendrel-render drew the default view into build/default.png"
   exit 0
 fi
-exec build/mainwindow/quendrel
+exec scripts/start-window.sh build/mainwindow/quendrel

@@ -103,7 +103,7 @@ TOutputFile::~TOutputFile() {
 }
 
 void TOutputFile::Fail(int error) const {
-  throw std::runtime_error("cannot write " + name_ + ": " + std::strerror(error));
+  throw TWriteError(name_, std::strerror(error));
 }
 
 void TOutputFile::OpenInto(int descriptor) {
@@ -112,7 +112,7 @@ void TOutputFile::OpenInto(int descriptor) {
   targetDescriptor_ = descriptor;
   way_ = TWay::Into;
   if (isatty(descriptor))
-    throw std::runtime_error("cannot write " + name_ + ": a terminal takes no binary picture");
+    throw TWriteError(name_, "a terminal takes no binary picture");
 }
 
 // The new contents are staged beside the file in either case, so that a folder that takes
@@ -144,27 +144,32 @@ void TOutputFile::OpenRegular(const std::string& target, const struct stat& stat
 }
 
 // A failed write of the stream is named by its system error, a failure that write reports
-// itself by its message.
+// itself by its message. write may write on other threads, whose errno this thread does not
+// see; a std::system_error that it raises names the error instead.
 void TOutputFile::Commit(const std::function<void(std::FILE*)>& write) {
   const int descriptor = staged_ ? staged_->Descriptor() : targetDescriptor_;
   std::FILE* file = fdopen(fcntl(descriptor, F_DUPFD_CLOEXEC, 0), "wb");
   if (!file)
     Fail(errno);
   std::string reported;
+  int reportedError = 0;
   errno = 0;
   try {
     write(file);
+  } catch (const std::system_error& error) {
+    reported = error.what();
+    reportedError = error.code().value();
   } catch (const std::exception& error) {
     reported = error.what();
   }
   const bool streamFailed = std::ferror(file) != 0;
-  const int streamError = errno;
+  const int streamError = reportedError != 0 ? reportedError : errno;
   const bool closed = std::fclose(file) == 0;
   const int closeError = errno;
   if (streamFailed)
     Fail(streamError != 0 ? streamError : EIO);
   if (!reported.empty())
-    throw std::runtime_error("cannot write " + name_ + ": " + reported);
+    throw TWriteError(name_, reported);
   if (!closed)
     Fail(closeError);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "TemporaryFile.h"
@@ -25,7 +26,20 @@ namespace quendrel {
 //   overwritten in place, once the new contents are complete.
 // - An existing file that may not be written is refused, also one that has no write
 //   permission at all when the program runs as root.
-// Failures raise std::runtime_error "cannot write PATH: reason".
+// A file that cannot be written: what() is "cannot write PATH: reason".
+class TWriteError : public std::runtime_error {
+ public:
+  TWriteError(const std::string& path, const std::string& reason)
+      : std::runtime_error("cannot write " + path + ": " + reason), path_(path), reason_(reason) {}
+  const std::string& Path() const { return path_; }
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  std::string path_;
+  std::string reason_;
+};
+
+// Failures raise TWriteError.
 class TOutputFile {
  public:
   explicit TOutputFile(std::string path);

@@ -1,16 +1,17 @@
 #include "RenderOptions.h"
 
 #include <charconv>
-#include <limits>
 #include <optional>
 #include <string>
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Extended.h"
+#include "platform/core/ShortestText.h"
 #include "platform/core/TextToFloat.h"
 #include "platform/core/Utf8.h"
+#include "renderer/BandSweep.h"
 #include "renderer/SweepRegion.h"
-#include "tools/PngFile.h"
+#include "tools/BandedPng.h"
 
 namespace quendrel {
 
@@ -26,6 +27,8 @@ to a file.
   --size WxH          size of the drawing area in pixels (default 769x559)
   --threads N         threads to draw with, 1 to 256 (default: as many as the
                       machine runs at once); any number draws the same picture
+  --view-of FILE      take a, b, delta and the separator from a PNG that the window
+                      saved or quendrel-render wrote; the options above override them
   -o, --output FILE   where to write (default quendrel.png, or quendrel.counts);
                       - is the standard output
   --format FORMAT     png: the picture, unwritten pixels in the window's background;
@@ -41,14 +44,23 @@ sign, digits, one separator, an exponent E or e (-2.3, +.5, 5E-3, --separator , 
 --describe prints the values they give. An option's value may follow it as the next
 argument or after "=" (--a=-2.3).
 
+A PNG names its view in four texts: "Quendrel a", "Quendrel b" and "Quendrel delta",
+the numbers as they were given (or the defaults), and "Quendrel separator", their
+decimal separator. The window writes the same texts into the pictures it saves, from its
+fields; --view-of reads them.
+
 The file appears whole or not at all: it is written to an unnamed file beside it, which
 takes its name only when complete, and a symbolic link is followed to the file it names.
 An existing file keeps its permissions; one with other names (hard links) or of another
 owner is overwritten in place once the picture is complete. A file that may not be
 written is refused before drawing. A device or a pipe (-o /dev/stdout) is written into,
-but no terminal. A size must fit into the memory available (7 bytes a pixel for a PNG, 1
-for counts, and 8 a row), and a PNG has at most 1000000 pixels a side and 1431655765 in
-all.
+but no terminal.
+
+A size must fit into the memory available: raw counts take 1 byte a pixel; a PNG is
+drawn a band of rows at a time while it is written, and takes 1 byte a pixel of three
+bands of 256 rows (fewer in pictures less tall, or wider than 262144 pixels) and half a
+byte a pixel of one row more. Either takes 8 bytes a row. A side may have up to
+2147483647 pixels, the most a PNG can have.
 
 Exit status: 0 on success; 1 when the sweep overflows (what was drawn is written and
 "Gleitkommaüberlauf." printed; --describe prints nothing else then) or the file cannot
@@ -124,8 +136,7 @@ TOutputFormat ParseFormat(const std::string& text) {
 TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
   TRenderOptions options;
   // The numbers are converted once the separator is known, wherever it is given.
-  std::optional<std::string> a, b, delta;
-  char32_t separator = U'.';
+  std::optional<std::string> a, b, delta, separator, viewOf;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string name = arguments[i];
     std::optional<std::string> value;
@@ -155,7 +166,10 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
     } else if (name == "--delta") {
       delta = takeValue();
     } else if (name == "--separator") {
-      separator = ParseSeparator(takeValue());
+      separator = takeValue();
+      ParseSeparator(*separator);
+    } else if (name == "--view-of") {
+      viewOf = takeValue(true);
     } else if (name == "--size") {
       ParseSize(takeValue(), options);
     } else if (name == "--threads") {
@@ -179,35 +193,48 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
       throw TUsageError("unknown option '" + arguments[i] + "'");
     }
   }
-  if (a)
-    options.a = ParseNumber(*a, separator);
-  if (b)
-    options.b = ParseNumber(*b, separator);
-  if (delta)
-    options.delta = ParseNumber(*delta, separator);
+  // A number is taken from the command line, else from the PNG named by --view-of; one given
+  // neither way keeps its default, which the PNG names in the separator's writing.
+  std::optional<TPngView> file;
+  if (viewOf) {
+    try {
+      file = ReadPngView(*viewOf);
+    } catch (const std::runtime_error& error) {
+      throw TUsageError(std::string("--view-of: ") + error.what());
+    }
+  }
+  TPngView& texts = options.texts;
+  texts.separator = separator.value_or(file ? file->separator : ".");
+  const char32_t separatorCharacter = ParseSeparator(texts.separator);
+  const auto number = [&](const std::optional<std::string>& given, std::string TPngView::*text,
+                          double& value) {
+    if (!given && !file) {
+      texts.*text = ShortestText(value, separatorCharacter).value_or("");
+      return;
+    }
+    texts.*text = given ? *given : *file.*text;
+    value = ParseNumber(texts.*text, separatorCharacter);
+  };
+  number(a, &TPngView::a, options.a);
+  number(b, &TPngView::b, options.b);
+  number(delta, &TPngView::delta, options.delta);
   if (options.output.empty())
     options.output = options.format == TOutputFormat::Png ? "quendrel.png" : "quendrel.counts";
   return options;
 }
 
-// A picture in memory takes four bytes a pixel for its colours and the PNG writer's buffer three
-// more; raw counts take one. The sweep holds a double for every row.
+// A PNG is drawn a band at a time while it is written, in memory that grows with its width;
+// raw counts are drawn into memory, a byte a pixel. Either sweep holds a double for every row.
 std::uint64_t RenderBytes(const TRenderOptions& options) {
-  const std::uint64_t bytesPerPixel =
-      options.format == TOutputFormat::Png ? sizeof(TColor) + PngBufferBytesPerPixel : 1;
+  if (options.format == TOutputFormat::Png)
+    return TBandSweep::Memory(options.height) + TBandedPng::Memory(options.width, options.height);
   const std::uint64_t pixels =
       static_cast<std::uint64_t>(options.width) * static_cast<std::uint64_t>(options.height);
-  constexpr std::uint64_t Most = std::numeric_limits<std::uint64_t>::max();
-  const std::uint64_t sweep = SweepMemory(options.height);
-  return pixels > (Most - sweep) / bytesPerPixel ? Most : pixels * bytesPerPixel + sweep;
+  return pixels + SweepMemory(options.height);
 }
 
 void CheckPictureSize(const TRenderOptions& options, std::uint64_t memory) {
   const std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
-  if (options.format == TOutputFormat::Png && !PngWritable(options.width, options.height))
-    throw TUsageError("--size: " + size +
-                      " is too large for a PNG (at most 1000000 pixels a side and 1431655765 "
-                      "in all); --format counts takes it");
   constexpr std::uint64_t MiB = 1 << 20;
   const std::uint64_t bytes = RenderBytes(options);
   if (bytes > memory)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "renderer/SweepThreads.h"
+#include "tools/PngView.h"
 
 namespace quendrel {
 
@@ -16,6 +17,7 @@ struct TRenderOptions {
   double a = -2.3;
   double b = -1.3;
   double delta = 0.005;
+  TPngView texts;  // what a, b and delta were read from, with which separator
   int width = 769;
   int height = 559;
   TOutputFormat format = TOutputFormat::Png;
@@ -33,14 +35,14 @@ class TUsageError : public std::runtime_error {
 
 TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments);
 
-// The bytes of memory a render of the options takes: its picture, the sweep's own and, for a
-// PNG, the buffer handed to the PNG writer.
+// The bytes of memory a render of the options takes: the picture, or for a PNG the bands of it
+// being drawn and written, and the sweep's own.
 std::uint64_t RenderBytes(const TRenderOptions& options);
 
-// Raises TUsageError, before anything is allocated, where the picture cannot be drawn: a PNG
-// beyond what the PNG writer takes, or a render that needs more than the memory (in bytes)
-// available to it. A vector of that size would not raise bad_alloc on Linux, which promises
-// memory it does not have; filling it would get the process killed instead.
+// Raises TUsageError, before anything is allocated, where the picture cannot be drawn: a render
+// that needs more than the memory (in bytes) available to it. A vector of that size would not raise
+// bad_alloc on Linux, which promises memory it does not have; filling it would get the process
+// killed instead.
 void CheckPictureSize(const TRenderOptions& options, std::uint64_t memory);
 
 extern const char* const RenderUsage;

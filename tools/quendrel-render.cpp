@@ -1,5 +1,5 @@
-// quendrel-render: draws a view into memory, exactly as the window draws it, and writes it
-// as a PNG or as raw escape counts.
+// quendrel-render: draws a view exactly as the window draws it and writes it as a PNG or as raw
+// escape counts.
 
 #include <cerrno>
 #include <csignal>
@@ -10,10 +10,11 @@
 #include <string_view>
 
 #include "AvailableMemory.h"
+#include "BandedPng.h"
 #include "OutputFile.h"
-#include "PngFile.h"
 #include "RenderOptions.h"
 #include "platform/core/Exceptions.h"
+#include "renderer/BandSweep.h"
 #include "renderer/Raster.h"
 #include "renderer/SweepRegion.h"
 
@@ -70,9 +71,10 @@ std::string OneLine(std::string_view message) {
   return line;
 }
 
-// Sweeps the view into memory; an overflow stops the sweep, and what was drawn is still
-// written before the overflow is reported. A size, the memory for it or a file that cannot be
-// had is told before the sweep begins: everything the render holds is allocated first.
+// Draws the view: a PNG band by band as it is written, raw counts into memory first. An
+// overflow stops the sweep, and what was drawn is still written before the overflow is
+// reported. A size, the memory for it or a file that cannot be had is told before the sweep
+// begins: everything the render holds is allocated first.
 int Render(const TRenderOptions& options) {
   CheckPictureSize(options, AvailableMemory());
   TOutputFile output(options.output);
@@ -80,14 +82,12 @@ int Render(const TRenderOptions& options) {
   const auto columnStart = [b] { return b; };
   bool overflowed = false;
   if (options.format == TOutputFormat::Png) {
-    TRaster raster(options.width, options.height);
-    TPngWriter writer(options.width, options.height);
-    try {
-      SweepRegion(options.a, columnStart, options.delta, raster, {.threads = options.threads});
-    } catch (const EOverflow&) {
-      overflowed = true;
-    }
-    output.Commit([&](std::FILE* file) { writer.Write(raster, file); });
+    const TBandSweep sweep(options.a, b, options.delta, options.width, options.height);
+    TBandedPng png(sweep);
+    output.Commit([&](std::FILE* file) {
+      RunOnThreads(options.threads, [&] { png.Write(file, PngViewTexts(options.texts)); });
+    });
+    overflowed = sweep.Overflows();
   } else {
     TCountRaster counts(options.width, options.height);
     try {

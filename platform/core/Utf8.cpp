@@ -17,15 +17,27 @@ std::string Utf8Of(char32_t character) {
           byte(0x80 | (character >> 6 & 0x3F)), byte(0x80 | (character & 0x3F))};
 }
 
+namespace {
+
+// The bytes of the character that a byte leads, or 0 where it leads none: a trail byte, or one
+// of F8 to FF, which no encoding of a character begins with.
+std::size_t LengthLedBy(char byte) {
+  const auto lead = static_cast<unsigned char>(byte);
+  return lead < 0x80   ? 1
+         : lead < 0xC0 ? 0
+         : lead < 0xE0 ? 2
+         : lead < 0xF0 ? 3
+         : lead < 0xF8 ? 4
+                       : 0;
+}
+
+}  // namespace
+
 std::optional<char32_t> SoleCharacterOf(std::string_view text) {
   if (text.empty())
     return std::nullopt;
   const auto lead = static_cast<unsigned char>(text[0]);
-  const std::size_t length = lead < 0x80   ? 1
-                             : lead < 0xC0 ? 0
-                             : lead < 0xE0 ? 2
-                             : lead < 0xF0 ? 3
-                                           : 4;
+  const std::size_t length = LengthLedBy(text[0]);
   if (length == 0 || text.size() != length)
     return std::nullopt;
   if (length == 1)
@@ -43,6 +55,16 @@ std::optional<char32_t> SoleCharacterOf(std::string_view text) {
       character > 0x10FFFF)
     return std::nullopt;
   return character;
+}
+
+bool IsUtf8(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t length = LengthLedBy(text[0]);
+    if (length == 0 || length > text.size() || !SoleCharacterOf(text.substr(0, length)))
+      return false;
+    text.remove_prefix(length);
+  }
+  return true;
 }
 
 }  // namespace quendrel

@@ -1,5 +1,6 @@
 #include "platform/qt/Application.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
@@ -19,6 +20,14 @@ void SubstituteMsSansSerif() {
                              {QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")});
 }
 
+// The name the program was started by: through a symbolic link, the link's name, which Qt's
+// own applicationFilePath() would resolve to the file it points to.
+QString StartedAs(int argc, char** argv) {
+  if (argc > 0 && argv[0] && argv[0][0] != '\0')
+    return QFile::decodeName(argv[0]);
+  return QCoreApplication::applicationFilePath();
+}
+
 }  // namespace
 
 QString ApplicationTitle(const QString& executablePath) {
@@ -27,14 +36,21 @@ QString ApplicationTitle(const QString& executablePath) {
   return name.left(1) + name.mid(1).toLower();
 }
 
-TApplication::TApplication(int& argc, char** argv)
-    : QApplication(argc, argv),
-      title_(ApplicationTitle(applicationFilePath())),
+TApplication::TApplication(int argc, char** argv)
+    : QApplication(NameOnly(argc, argv), qtArguments_),
+      title_(ApplicationTitle(StartedAs(argc, argv))),
       regionalSettings_(*this) {
   // The forms were laid out for the classic Windows controls: their frames and the
   // default-button frame are drawn as the design expects.
   setStyle(QStringLiteral("Windows"));
   SubstituteMsSansSerif();
+}
+
+// A process may be started with no arguments at all, not even its name.
+int& TApplication::NameOnly(int argc, char** argv) {
+  qtArgumentCount_ = argc > 0 && argv[0] ? 1 : 0;
+  qtArguments_[0] = qtArgumentCount_ ? argv[0] : nullptr;
+  return qtArgumentCount_;
 }
 
 int TApplication::Run() {

@@ -19,12 +19,13 @@ QString ApplicationTitle(const QString& executablePath);
 
 // The one application object of the process: its title, the regional settings, its forms, the
 // message loop, and the catch-all that shows an error escaping an event handler in the error
-// box.
+// box. The program takes no arguments: Qt is given the program's name alone, so that none of
+// its own options (-qwindowtitle, -qwindowgeometry, -style, -reverse, ...) changes a window.
 class TApplication : public QApplication {
   Q_OBJECT
 
  public:
-  TApplication(int& argc, char** argv);
+  TApplication(int argc, char** argv);
 
   const QString& Title() const { return title_; }
 
@@ -58,6 +59,11 @@ class TApplication : public QApplication {
   void ShowException(const std::exception& error);
 
  private:
+  // What Qt is given of the command line, which must outlive the application object.
+  static int& NameOnly(int argc, char** argv);
+  static inline int qtArgumentCount_ = 0;
+  static inline char* qtArguments_[2] = {};
+
   QString title_;
   TRegionalSettings regionalSettings_;
   // Destroyed before the rest of the application object, as widgets must be.

@@ -1,6 +1,7 @@
 #include "platform/qt/Controls.h"
 
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <limits>
 
 #include "platform/qt/Application.h"
@@ -19,7 +20,37 @@ TLabel::TLabel(TForm& owner, TBounds bounds, const QString& caption, const QFont
 // Esc to its parent, where nothing handles them.
 TEdit::TEdit(TForm& owner, TBounds bounds, const QString& text) : QLineEdit(text) {
   setMaxLength(std::numeric_limits<int>::max());
+  // The field's panel covers all of it, so a paint left out leaves what was drawn before.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   owner.InsertControl(*this, bounds);
+}
+
+// A key the field leaves unused goes on to the form, which scrolls with the arrow and page
+// keys and would take the field out of sight.
+void TEdit::keyPressEvent(QKeyEvent* event) {
+  QLineEdit::keyPressEvent(event);
+  switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      event->accept();
+      break;
+    default:
+      break;
+  }
+}
+
+// QLineEdit measures its whole text at every paint, which with a long text costs as much as
+// the text is long. The cursor's blink asks for the cursor's rectangle alone twice a second;
+// while the text is that long, the blink is left out and the cursor stays as last drawn.
+void TEdit::paintEvent(QPaintEvent* event) {
+  constexpr qsizetype LongText = 32767;
+  if (text().size() > LongText && event->region() == QRegion(cursorRect()))
+    return;
+  QLineEdit::paintEvent(event);
 }
 
 TButton::TButton(TForm& owner, TBounds bounds, const QString& caption) : QPushButton(caption) {

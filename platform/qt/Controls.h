@@ -20,12 +20,18 @@ class TLabel : public QLabel {
 };
 
 // A single-line entry field with a single border and no length limit. Entered with Tab it
-// selects its whole text, clicked it does not; Enter and Esc do nothing in it.
+// selects its whole text, clicked it does not; Enter and Esc do nothing in it, nor do the
+// arrow and page keys it has no use for. Holding a very long text, it shows its cursor without
+// blinking.
 class TEdit : public QLineEdit {
   Q_OBJECT
 
  public:
   TEdit(TForm& owner, TBounds bounds, const QString& text);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // A push button. While it has the focus it shows the default-button frame and Enter (without

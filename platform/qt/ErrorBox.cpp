@@ -1,25 +1,101 @@
 #include "platform/qt/ErrorBox.h"
 
-#include <algorithm>
-
+#include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
+#include <QPainter>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
+#include <QTextLayout>
+#include <QtMath>
+#include <algorithm>
 
 namespace quendrel {
 
 namespace {
 
-// A message box that never grows beyond the screen. The messages quote field texts, which
-// have no length limit; a box taller than the screen would hide its OK button, so its text is
-// shown as far as it fits and ends with an ellipsis.
+// A label's plain text wrapped to the label's width as a message box wraps it, at word
+// boundaries, and also within a word wider than the label, which the label itself would let
+// run off the box's edge. It draws the text in the label's place once it is laid out.
+class TWrappedText : public QObject {
+ public:
+  explicit TWrappedText(QLabel& label) : QObject(&label), label_(label) {}
+
+  // Lays the text out to the label's width, no further down than the height given; returns
+  // the height its lines take, and how much of the text they hold.
+  int Wrap(const QString& text, int heightLimit, qsizetype& laidOut) {
+    // The label breaks lines where the text has line breaks, draws a carriage return as a
+    // space and expands tabs.
+    QString drawn = text;
+    drawn.replace(u'\n', QChar::LineSeparator).replace(u'\r', u' ');
+    layout_.setText(drawn);
+    layout_.setFont(label_.font());
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // The label's tab stops: every eight widths of an "x".
+    option.setTabStopDistance(8 * label_.fontMetrics().horizontalAdvance(u'x'));
+    layout_.setTextOption(option);
+    const int width = label_.contentsRect().width();
+    qreal height = 0;
+    laidOut = 0;
+    layout_.beginLayout();
+    for (QTextLine line = layout_.createLine(); line.isValid(); line = layout_.createLine()) {
+      line.setLineWidth(width);
+      if (height + line.height() > heightLimit) {
+        // Only what fits is drawn; the line that does not is left out.
+        line.setNumColumns(0);
+        break;
+      }
+      line.setPosition(QPointF(0, height));
+      height += line.height();
+      laidOut = line.textStart() + line.textLength();
+    }
+    layout_.endLayout();
+    return qCeil(height);
+  }
+
+  // From now on the label shows the text as laid out last.
+  void Show() {
+    if (!shown_)
+      label_.installEventFilter(this);
+    shown_ = true;
+    label_.update();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != &label_ || event->type() != QEvent::Paint)
+      return false;
+    QPainter painter(&label_);
+    painter.setClipRect(label_.contentsRect());
+    for (int i = 0; i < layout_.lineCount(); ++i) {
+      const QTextLine line = layout_.lineAt(i);
+      if (line.textLength() > 0)
+        line.draw(&painter, label_.contentsRect().topLeft());
+    }
+    return true;
+  }
+
+ private:
+  QLabel& label_;
+  QTextLayout layout_;
+  bool shown_ = false;
+};
+
+// A message box that wraps its text to its width, and never grows beyond the screen. The
+// messages quote field texts, which have no length limit; a box taller than the screen would
+// hide its OK button, so its text is shown as far as it fits and ends with an ellipsis.
 class TErrorBox : public QMessageBox {
  public:
   TErrorBox(QWidget* owner, const QString& caption, const QString& text)
       : QMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner) {
     setTextFormat(Qt::PlainText);
+    for (QLabel* label : findChildren<QLabel*>())
+      if (label->text() == text)
+        label_ = label;
+    if (label_)
+      wrapped_ = new TWrappedText(*label_);
   }
 
  protected:
@@ -34,30 +110,46 @@ class TErrorBox : public QMessageBox {
   }
 
  private:
+  // The box is as wide as Qt's own rule for message boxes makes it, within the screen; its
+  // text is wrapped to that width, and cut where it would make the box taller than the screen.
   void FitOnScreen(int frame) {
-    const QSize room = screen()->availableGeometry().size() - QSize(frame, frame);
-    if (FitsIn(room))
+    if (!label_)
       return;
-    const QString full = text();
-    qsizetype fits = 0;
-    qsizetype tooLong = full.size();
-    while (tooLong - fits > 1) {
-      const qsizetype middle = fits + (tooLong - fits) / 2;
-      setText(full.left(middle) + u'…');
-      (FitsIn(room) ? fits : tooLong) = middle;
+    const QSize room = screen()->availableGeometry().size() - QSize(frame, frame);
+    // A shorter text may give a narrower box, so the text is wrapped again after a cut.
+    for (int round = 0; round < 3; ++round) {
+      if (width() > room.width())
+        setFixedWidth(room.width());
+      layout()->activate();
+      const int around = height() - label_->height();
+      const QString full = text();
+      qsizetype laidOut = 0;
+      const int needed = wrapped_->Wrap(full, room.height() - around, laidOut);
+      if (laidOut < full.size()) {
+        setText(Cut(full, laidOut, room.height() - around));
+        continue;
+      }
+      if (needed > label_->height()) {
+        label_->setMinimumHeight(needed);
+        setFixedSize(width(), layout()->hasHeightForWidth()
+                                  ? layout()->totalHeightForWidth(width())
+                                  : layout()->totalMinimumSize().height());
+        wrapped_->Show();
+      }
+      return;
     }
-    setText(full.left(fits) + u'…');
-    FitsIn(room);
   }
 
-  // Narrows the box to the room where it is wider, and tells whether its height fits then.
-  bool FitsIn(QSize room) {
-    if (minimumWidth() > room.width()) {
-      const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(room.width())
-                                                       : minimumHeight();
-      setFixedSize(room.width(), height);
+  // As much of the text as the lines hold with an ellipsis after it.
+  QString Cut(const QString& text, qsizetype laidOut, int heightLimit) {
+    for (qsizetype kept = laidOut; kept > 0; --kept) {
+      const QString shown = text.left(kept) + u'…';
+      qsizetype shownLaidOut = 0;
+      wrapped_->Wrap(shown, heightLimit, shownLaidOut);
+      if (shownLaidOut == shown.size())
+        return shown;
     }
-    return minimumHeight() <= room.height();
+    return QStringLiteral("…");
   }
 
   // Centred over its owner, a large box could still reach beyond the screen's edges.
@@ -68,6 +160,9 @@ class TErrorBox : public QMessageBox {
     const int bottom = std::max(screen.top(), screen.top() + screen.height() - outer.height());
     move(std::clamp(x(), screen.left(), right), std::clamp(y(), screen.top(), bottom));
   }
+
+  QLabel* label_ = nullptr;
+  TWrappedText* wrapped_ = nullptr;
 };
 
 }  // namespace

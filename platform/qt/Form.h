@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QRect>
 #include <QScrollArea>
 #include <QString>
 #include <initializer_list>
@@ -16,9 +17,15 @@ struct TBounds {
   int Height;
 };
 
+// Where a stored outer frame goes on a screen with the given available area: where it fits,
+// exactly at its place and size; where it does not, moved, and made smaller where it is larger
+// than the area, so that all of it is on the screen.
+QRect FrameOnScreen(QRect frame, QRect available);
+
 // A top-level window whose controls sit at fixed places on its client area. When the window
 // is smaller than the controls' extent it shows scroll bars; nothing is ever re-laid out, and
-// a larger window leaves the controls where they are.
+// a larger window leaves the controls where they are. Its stored frame is kept on the screen
+// it stands on (see FrameOnScreen).
 class TForm : public QScrollArea {
   Q_OBJECT
 
@@ -36,7 +43,8 @@ class TForm : public QScrollArea {
 
  private:
   QWidget* client_;
-  QSize outerSize_;
+  // The outer frame as it is first shown.
+  QRect frame_;
   bool frameFitted_ = false;
 };
 

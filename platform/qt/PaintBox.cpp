@@ -61,10 +61,10 @@ void TCanvas::SetColumnPixels(int x, int y, std::span<const TColor> colors) {
 // message loop, so that the last pixels of a command reach the screen however it ended; at
 // each later column the strip is presented when a frame's time has passed.
 void TCanvas::EnterColumn(int x) {
+  pixels_ = owner_.picture_.bits();
   if (stripPending_ && sinceLastFrame_.elapsed() >= FrameMilliseconds)
     Present();
   if (!stripPending_) {
-    pixels_ = owner_.picture_.bits();
     stripPending_ = true;
     stripLeft_ = stripRight_ = x;
     sinceLastFrame_.start();

@@ -37,7 +37,8 @@ class TCanvas : public TPixelTarget {
 
   TPaintBox& owner_;
   // The picture's pixels, held here since a write must not cost more than the pixel itself;
-  // fetched anew at every strip, as a copy of the picture taken meanwhile shares them.
+  // fetched anew at every column, as a copy of the picture taken since, between two commands
+  // before the last strip was presented, shares them until then.
   uchar* pixels_ = nullptr;
   qsizetype bytesPerLine_ = 0;
   int width_ = 0;

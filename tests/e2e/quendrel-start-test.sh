@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The whole program as a user meets it, in a real X window on an Xvfb display of its own:
 # started with a German numeric locale, Enter (the button has the focus) draws the default
-# view exactly as quendrel-render draws it; a copy named PLOTTER started with a "." locale
-# answers Enter with an error box titled "Plotter", under which its window cannot be closed.
-# Closing the box and the windows ends both programs with exit code 0.
+# view exactly as quendrel-render draws it, and so does a rectangle dragged over it; a copy
+# named PLOTTER started with a "." locale answers Enter with an error box titled "Plotter",
+# under which its window cannot be closed; started through a link named FRAKTAL.EXE, the box
+# is titled "Fraktal". Closing the boxes and the windows ends the programs with exit code 0.
 set -euo pipefail
 quendrel=$1
 render=$2
@@ -11,61 +12,51 @@ close_window=$3
 screenshot=$4
 # shellcheck source=tests/e2e/xvfb-session.sh
 source "$(dirname "$0")/xvfb-session.sh"
-
-# Starts a program with the given locale variables and prints its process id; the window's id
-# is left in $work/window.
-start() {
-  local program=$1 name=$2
-  shift 2
-  env -u LC_ALL -u LC_NUMERIC -u LANG "$@" DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb \
-    "$program" 2>>"$work/programs.log" &
-  echo $! >"$work/pid"
-  timeout 10 xdotool search --sync --onlyvisible --name "^$name\$" | head -1 >"$work/window"
-  # Without a window manager, the window gets the input focus as one would give it.
-  xdotool windowfocus "$(cat "$work/window")"
-}
-# Closes a window as a window manager's close button does and checks that its program ends
-# with exit code 0.
-close_and_expect_exit_zero() {
-  local window=$1 pid=$2 what=$3
-  "$close_window" "$window" || fail "could not ask the $what window to close"
-  ended() { ! kill -0 "$pid" 2>/dev/null; }
-  if wait_for ended; then
-    local status=0
-    wait "$pid" || status=$?
-    [ "$status" -eq 0 ] || fail "$what exited with $status"
-  else
-    fail "$what still runs after its window was closed"
-  fi
-}
+# shellcheck source=tests/e2e/program-session.sh
+source "$(dirname "$0")/program-session.sh"
 
 # With the decimal comma, Enter draws the default view.
-start "$quendrel" Quendrel LC_NUMERIC=de_DE.UTF-8
+start Quendrel LC_NUMERIC=de_DE.UTF-8 -- "$quendrel"
 app=$(cat "$work/pid")
 pids+=("$app")
 window=$(cat "$work/window")
 [ -n "$window" ] || { cat "$work/programs.log"; echo "FAIL: no window Quendrel"; exit 1; }
-"$render" --separator , --a -2,3 --b -1,3 --delta 0,005 -o "$work/expected.png"
-xdotool key --window "$window" Return
-differing() {
-  import -window "$window" "$work/screen.png"
-  convert "$work/screen.png" -crop 769x559+8+10 +repage "$work/area.png"
-  compare -metric AE "$work/area.png" "$work/expected.png" null: 2>&1 || true
-}
-drawn() { [ "$(differing)" = 0 ]; }
+press_enter
 wait_for drawn || fail "the drawing area differs from quendrel-render's picture in $(differing) pixels"
 cp "$work/screen.png" "$screenshot"
+
+# A rectangle dragged over the picture zooms into it: afterwards the drawing area is what
+# quendrel-render draws from the texts then in the fields, copied out of them as a user would.
+xdotool mousemove --window "$window" 308 210 mousedown 1 \
+  mousemove --window "$window" 358 240 mousemove --window "$window" 408 270 mouseup 1
+# The clipboard is emptied first, as the program takes it only once it has handled the keys.
+field_text() {
+  printf '' | xclip -selection clipboard -i
+  xdotool mousemove --window "$window" "$1" "$2" click 1 key ctrl+a ctrl+c
+  copied() { [ -n "$(xclip -o -selection clipboard 2>/dev/null)" ]; }
+  wait_for copied && xclip -o -selection clipboard
+}
+zoomed() { [ "$(field_text 906 138)" != "0,005" ]; }
+wait_for zoomed || fail "the drag left delta at 0,005"
+a=$(field_text 906 39)
+b=$(field_text 906 88)
+delta=$(field_text 906 138)
+echo "dragged to a = $a, b = $b, delta = $delta"
+"$render" --separator , --a "$a" --b "$b" --delta "$delta" -o "$work/expected.png" ||
+  fail "quendrel-render does not take the texts of the drag"
+wait_for drawn || fail "after the drag the drawing area differs from quendrel-render's picture in \
+$(differing) pixels"
 close_and_expect_exit_zero "$window" "$app" quendrel
 
 # A copy named PLOTTER with a decimal point: the default texts are rejected in a box that
 # carries the program's title. The window cannot be closed while the box is open; afterwards
 # it can, and the program ends with exit code 0.
 cp "$quendrel" "$work/PLOTTER"
-start "$work/PLOTTER" Quendrel LC_NUMERIC=C
+start Quendrel LC_NUMERIC=C -- "$work/PLOTTER"
 plotter=$(cat "$work/pid")
 pids+=("$plotter")
 window=$(cat "$work/window")
-xdotool key --window "$window" Return
+press_enter
 box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Plotter$' | head -1) ||
   fail "no error box titled Plotter"
 closed() { ! xdotool search --onlyvisible --name '^Plotter$' >/dev/null; }
@@ -75,23 +66,37 @@ if [ -n "${box:-}" ]; then
   # the request has been handled: the program and its window must still be there.
   "$close_window" "$window" || fail "could not ask the window to close under the box"
   xdotool windowfocus "$box"
-  xdotool key Return
+  press_enter
   wait_for closed || fail "Enter did not close the error box"
   kill -0 "$plotter" 2>/dev/null || fail "closing the window under the box ended PLOTTER"
   xdotool search --onlyvisible --name '^Quendrel$' | grep -qx "$window" ||
     fail "closing the window under the box took the window away"
-  import -window "$window" "$work/screen.png"
-  [ "$(convert "$work/screen.png" -crop 769x559+8+10 +repage -format %c histogram:info: | wc -l)" = 1 ] ||
-    fail "the rejected command drew something"
+  blank || fail "the rejected command drew something"
   # The program goes on working: Enter gives the box again, which its close button closes.
   xdotool windowfocus "$window"
-  xdotool key --window "$window" Return
+  press_enter
   box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Plotter$' | head -1) ||
     fail "no second error box"
   "$close_window" "$box" || fail "could not ask the second box to close"
   wait_for closed || fail "the second error box did not close"
 fi
 close_and_expect_exit_zero "$window" "$plotter" PLOTTER
+
+# Started through a symbolic link, the program takes its title from the link's name.
+ln -s "$(realpath "$quendrel")" "$work/FRAKTAL.EXE"
+start Quendrel LC_NUMERIC=C -- "$work/FRAKTAL.EXE"
+fraktal=$(cat "$work/pid")
+pids+=("$fraktal")
+window=$(cat "$work/window")
+press_enter
+box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Fraktal$' | head -1) ||
+  fail "no error box titled Fraktal: $(xdotool search --onlyvisible --name . getwindowname %@ | sort -u | tr '\n' ' ')"
+if [ -n "${box:-}" ]; then
+  "$close_window" "$box" || fail "could not ask the Fraktal box to close"
+  fraktal_closed() { ! xdotool search --onlyvisible --name '^Fraktal$' >/dev/null; }
+  wait_for fraktal_closed || fail "the Fraktal box did not close"
+fi
+close_and_expect_exit_zero "$window" "$fraktal" FRAKTAL.EXE
 
 [ "$failures" -eq 0 ] && echo "quendrel start: all checks passed"
 exit "$failures"

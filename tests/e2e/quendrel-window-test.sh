@@ -2,12 +2,15 @@
 # The program in a real X window on an Xvfb display of its own, bare or under the openbox
 # window manager: the window is mapped with its caption, its outer frame at the stored place
 # and size, shows the captions, fields and button where the layout puts them with no scroll
-# bars, and closing it (WM_DELETE_WINDOW bare, Alt+F4 under openbox) ends it with exit code 0.
+# bars, carries the program's icon for the title bar and task switchers, and closing it
+# (WM_DELETE_WINDOW bare, Alt+F4 under openbox) ends it with exit code 0.
 set -euo pipefail
 mode=$1 # bare | openbox
 quendrel=$2
 close_window=$3
 screenshot=$4
+icon=$5 # the program's icon as the build drew it, 48 pixels square
+shift 5 # what is left is given to the program
 # shellcheck source=tests/e2e/xvfb-session.sh
 source "$(dirname "$0")/xvfb-session.sh"
 
@@ -19,7 +22,7 @@ if [ "$mode" = openbox ]; then
 fi
 
 # The display has no session bus: Qt is told so rather than left to start one.
-DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb "$quendrel" 2>"$work/quendrel.log" &
+DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb "$quendrel" "$@" 2>"$work/quendrel.log" &
 app=$!
 pids+=("$app")
 window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Quendrel$' | head -1) ||
@@ -37,6 +40,15 @@ outer_geometry() {
   echo "$(($(field 'Absolute upper-left X') - left)),$(($(field 'Absolute upper-left Y') - top))" \
     "$(($(field Width) + left + right))x$(($(field Height) + top + bottom))"
 }
+# The icon a window manager shows, _NET_WM_ICON: width, height, then one ARGB value a pixel,
+# for each size the window offers. Its 48-pixel picture is the one the build drew.
+xprop -id "$window" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= *//' | tr -d ' ' | tr , '\n' |
+  awk 'NR > 2 && !done { printf "%d %d %d\n", int($1 / 65536) % 256, int($1 / 256) % 256, $1 % 256 }
+       NR == 1 { if ($1 != 48) exit 1 } NR == 2 + 48 * 48 { done = 1 }' |
+  { echo "P3 48 48 255"; cat; } >"$work/icon.ppm" || true
+[ "$(compare -metric AE "$work/icon.ppm" "$icon" null: 2>&1)" = 0 ] ||
+  fail "the window's 48-pixel icon is not the program's"
+
 placed() { [ "$(outer_geometry)" = "81,221 973x628" ]; }
 wait_for placed || fail "outer frame at $(outer_geometry), not 81,221 973x628"
 grep -q 'IsViewable' "$work/info" || fail "the window is not viewable"

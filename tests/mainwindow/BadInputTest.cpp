@@ -23,6 +23,15 @@ QString Rejected(const QString& text) {
 
 const QString Overflow = QStringLiteral("Gleitkommaüberlauf.");
 
+// A megabyte of text as a paste from anywhere might bring it: words, digits, letters beyond
+// ASCII and other scripts.
+QString OneMegabyte() {
+  const QString words = QStringLiteral("Wert 1,5E-3 ärger Ωμέγα число 数値 ");
+  QString text = words.repeated(1024 * 1024 / words.size() + 1);
+  text.truncate(1024 * 1024);
+  return text;
+}
+
 // A box too small for its text shows as much of it as fits, then an ellipsis.
 bool ShowsText(const QString& shown, const QString& text) {
   return shown == text || (shown.endsWith(u'…') && text.startsWith(shown.chopped(1)));
@@ -71,6 +80,11 @@ class BadInputTest : public QObject {
             "pasted");
     Draws("32,767 characters: spaces around -2,3", "Edit1", spaces + "-2,3" + spaces + u' ',
           "pasted");
+
+    Rejects("400 letters, wrapped to the box's width", "Edit2", QString(400, u'x'), "pasted");
+    Rejects("a word wider than the box among short ones", "Edit3",
+            QStringLiteral("1 2 ") + QString(300, u'8') + QStringLiteral(" 3 4"), "pasted");
+    Rejects("1 MB pasted", "Edit1", OneMegabyte(), "pasted");
 
     Rejects("minus sign U+2212", "Edit1", "−2,3");
     Rejects("full-width digits", "Edit2", "-１,３");
@@ -137,6 +151,7 @@ class BadInputTest : public QObject {
     for (qsizetype i = 0; i < seen.size(); ++i) {
       QVERIFY2(ShowsText(seen[i].text, boxes[i]), qPrintable(seen[i].text.left(80)));
       QVERIFY(seen[i].onScreen);
+      QVERIFY(seen[i].textHasRoom);
     }
     for (int i = 0; i < 3; ++i)
       QCOMPARE(edits[i]->text(), fields[i]);

@@ -1,13 +1,32 @@
 #include "tests/mainwindow/ErrorBoxWatcher.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 namespace quendrel {
 
 namespace {
+
+// However a text is wrapped, each of its lines needs at least as many lines of the label's
+// width as its advance fills.
+bool TextHasRoom(QMessageBox* box) {
+  for (QLabel* label : box->findChildren<QLabel*>()) {
+    if (label->text() != box->text())
+      continue;
+    const QFontMetrics metrics = label->fontMetrics();
+    const int width = label->contentsRect().width();
+    qsizetype lines = 0;
+    for (const QString& line : box->text().split(u'\n'))
+      lines += std::max<qsizetype>(
+          1, (metrics.size(Qt::TextExpandTabs, line).width() + width - 1) / width);
+    return lines * metrics.height() <= label->contentsRect().height();
+  }
+  return false;
+}
 
 SeenBox ReadAndClose(QMessageBox* box) {
   SeenBox seen;
@@ -24,6 +43,7 @@ SeenBox ReadAndClose(QMessageBox* box) {
   seen.okButton = ok != nullptr;
   seen.onScreen = ok && screen.contains(box->frameGeometry()) &&
                   screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size()));
+  seen.textHasRoom = TextHasRoom(box);
   if (ok)
     QTest::mouseClick(ok, Qt::LeftButton);
   return seen;

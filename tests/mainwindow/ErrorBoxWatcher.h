@@ -20,6 +20,9 @@ struct SeenBox {
   Qt::WindowModality modality = Qt::NonModal;
   QWidget* owner = nullptr;
   bool onScreen = false;
+  // The label that shows the text has as many lines as the text's width needs at the label's
+  // width: no part of a line runs off the box's edge.
+  bool textHasRoom = false;
 };
 
 // Clicks the button and, should an error box open, reads it and closes it with its OK button.

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -107,6 +108,42 @@ class KeyboardTest : public QObject {
     QCOMPARE(edit->text(), text);
     QCOMPARE(QApplication::focusWidget(), edit);
     QVERIFY(form_->isVisible());
+  }
+
+  // With scroll bars showing, the keys a field has no use for stay in it: the form does not
+  // scroll the field out of sight.
+  void KeysInAFieldDoNotScrollTheForm_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    const int none = Qt::NoModifier;
+    QTest::newRow("Up in Edit1") << "Edit1" << int(Qt::Key_Up) << none;
+    QTest::newRow("Down in Edit2") << "Edit2" << int(Qt::Key_Down) << none;
+    QTest::newRow("PageUp in Edit3") << "Edit3" << int(Qt::Key_PageUp) << none;
+    QTest::newRow("PageDown in Edit2") << "Edit2" << int(Qt::Key_PageDown) << none;
+    QTest::newRow("Alt+Left in Edit2") << "Edit2" << int(Qt::Key_Left) << int(Qt::AltModifier);
+    QTest::newRow("Alt+Right in Edit3") << "Edit3" << int(Qt::Key_Right) << int(Qt::AltModifier);
+  }
+  void KeysInAFieldDoNotScrollTheForm() {
+    QFETCH(QString, field);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    auto* edit = static_cast<QLineEdit*>(Control(*form_, field));
+    // Scrolled a little short of the right end and down from the top: room to scroll every way.
+    form_->resize(500, 200);
+    QTRY_VERIFY(form_->verticalScrollBar()->isVisible());
+    QTRY_VERIFY(form_->horizontalScrollBar()->isVisible());
+    form_->horizontalScrollBar()->setValue(form_->horizontalScrollBar()->maximum() - 5);
+    form_->verticalScrollBar()->setValue(10);
+    const QRect shown(edit->mapTo(form_->viewport(), QPoint(0, 0)), edit->size());
+    QVERIFY(form_->viewport()->rect().contains(shown));
+    edit->setFocus(Qt::MouseFocusReason);
+    const QString text = edit->text();
+
+    QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(QRect(edit->mapTo(form_->viewport(), QPoint(0, 0)), edit->size()), shown);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(edit->text(), text);
   }
 
   void TheButtonShowsTheDefaultFrameOnlyWhileFocused() {

@@ -51,6 +51,32 @@ class LayoutTest : public QObject {
     QTRY_COMPARE(form_->frameGeometry(), QRect(81, 221, 973, 628));
   }
 
+  // The stored frame, 81,221 973 × 628, on screens of various available areas.
+  void TheFrameMovesOntoTheScreenOnlyWhereItDoesNotFit_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("frame");
+    const QRect stored(81, 221, 973, 628);
+    QTest::newRow("fits") << QRect(0, 0, 1280, 1024) << stored;
+    QTest::newRow("fits exactly") << stored << stored;
+    QTest::newRow("fits below a panel") << QRect(0, 30, 1280, 994) << stored;
+    QTest::newRow("beyond the right edge") << QRect(0, 0, 1024, 900) << QRect(51, 221, 973, 628);
+    QTest::newRow("beyond the bottom edge") << QRect(0, 0, 1280, 800) << QRect(81, 172, 973, 628);
+    QTest::newRow("left of the area") << QRect(100, 0, 1180, 1024) << QRect(100, 221, 973, 628);
+    QTest::newRow("above the area") << QRect(0, 250, 1280, 774) << QRect(81, 250, 973, 628);
+    QTest::newRow("narrower") << QRect(0, 0, 900, 1024) << QRect(0, 221, 900, 628);
+    QTest::newRow("lower") << QRect(0, 0, 1280, 600) << QRect(81, 0, 973, 600);
+    QTest::newRow("800 x 600") << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600);
+    QTest::newRow("a screen to the right")
+        << QRect(1280, 0, 1024, 768) << QRect(1280, 140, 973, 628);
+    QTest::newRow("a screen above and to the left")
+        << QRect(-1024, -768, 1024, 768) << QRect(-973, -628, 973, 628);
+  }
+  void TheFrameMovesOntoTheScreenOnlyWhereItDoesNotFit() {
+    QFETCH(QRect, available);
+    QFETCH(QRect, frame);
+    QCOMPARE(FrameOnScreen(QRect(81, 221, 973, 628), available), frame);
+  }
+
   void ControlsFollowTheStoredLayout_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("className");

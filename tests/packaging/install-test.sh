@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch root as a user's `cmake --install` would, checks what
-# landed there, and builds the Debian package.
+# landed there, builds the Debian package and holds it to Debian's own checks: lintian,
+# hardening-check on its programs, the AppStream validator and man's warnings.
 set -euo pipefail
 build=$1
 work=$(mktemp -d)
@@ -10,8 +11,11 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 DESTDIR="$work/root" cmake --install "$build" --prefix /usr >/dev/null
 root="$work/root/usr"
-for file in bin/quendrel bin/quendrel-render share/applications/quendrel.desktop \
-  share/man/man1/quendrel-render.1 share/icons/hicolor/{48x48,128x128,256x256}/apps/quendrel.png; do
+for file in bin/quendrel bin/quendrel-render \
+  share/applications/org.quendrel.Quendrel.desktop share/metainfo/org.quendrel.Quendrel.metainfo.xml \
+  share/man/man1/quendrel.1.gz share/man/man1/quendrel-render.1.gz \
+  share/doc/quendrel/copyright share/doc/quendrel/changelog.gz \
+  share/icons/hicolor/{48x48,128x128,256x256}/apps/quendrel.png; do
   [ -e "$root/$file" ] || fail "not installed: $file"
 done
 
@@ -20,12 +24,22 @@ done
 "$build/tools/quendrel-render" --format counts -o "$work/built.counts"
 cmp -s "$work/installed.counts" "$work/built.counts" || fail "installed renderer draws differently"
 
-desktop-file-validate "$root/share/applications/quendrel.desktop" || fail "desktop entry"
-warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/share/man/man1/quendrel-render.1" 2>&1 >/dev/null)
-[ -z "$warnings" ] || fail "man page warnings: $warnings"
+desktop-file-validate "$root/share/applications/org.quendrel.Quendrel.desktop" || fail "desktop entry"
+appstreamcli validate --no-net --explain "$root/share/metainfo/org.quendrel.Quendrel.metainfo.xml" ||
+  fail "AppStream file"
+
+# Both man pages render without a warning, in the UTF-8 locale that the C library always has.
+for page in quendrel quendrel-render; do
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "$page(1) warnings: $warnings"
+done
+rendered_page() { LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$root/share/man/man1/$1.1.gz" 2>/dev/null; }
+# The renderer's texts are German where the program's are.
+rendered_page quendrel-render | grep -q 'Gleitkommaüberlauf' ||
+  fail "quendrel-render(1) does not show \"Gleitkommaüberlauf\""
 # Every option of --help is documented in the man page.
 for option in $("$build/tools/quendrel-render" --help | grep -o -E '^ +(-[a-z], )?--[a-z]+' | grep -o -E -- '--[a-z]+'); do
-  man -l "$root/share/man/man1/quendrel-render.1" 2>/dev/null | grep -q -- "$option" || fail "man page lacks $option"
+  rendered_page quendrel-render | grep -q -- "$option" || fail "man page lacks $option"
 done
 
 (cd "$build" && cpack -G DEB -B "$work/deb" >/dev/null) || fail "cpack"
@@ -36,6 +50,33 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 for dependency in libpng16 libqt6widgets6 libtbb12 qt6-qpa-plugins fonts-wine; do
   grep -q "$dependency" <<<"$depends" || fail "the package does not depend on $dependency"
+done
+
+# lintian as Debian 12 has it: not one error or warning, and no override without the reason
+# for it on the line above.
+status=0
+lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || status=$?
+grep -v 'running with root privileges' "$work/lintian" || true
+[ "$status" -eq 0 ] || fail "lintian reports errors or warnings"
+dpkg-deb -x "$deb" "$work/unpacked"
+for overrides in "$work"/unpacked/usr/share/lintian/overrides/*; do
+  awk '!/^#/ && previous !~ /^# ./ { bad = 1; print "  without a reason: " $0 } { previous = $0 }
+    END { exit bad }' "$overrides" || fail "a lintian override without its reason"
+done
+
+# The packaged programs carry Debian's hardening. Two of hardening-check's checks cannot see
+# it on Debian 12 and are left out:
+# - control flow protection, because Debian 12's C start files (Scrt1.o, crti.o, crtn.o) carry
+#   no CET marks, so no program linked there is marked, however its own code was compiled; that
+#   code's functions begin with endbr64 all the same, checked below on the build tree;
+# - fortified functions for quendrel, whose code makes no call of a known size: its only
+#   candidates are the standard library's copies within containers, which _FORTIFY_SOURCE
+#   cannot check; quendrel-render, built with the same flags, shows them.
+hardening-check --nocfprotection "$work/unpacked/usr/bin/quendrel-render" || fail "quendrel-render hardening"
+hardening-check --nocfprotection --nofortify "$work/unpacked/usr/bin/quendrel" || fail "quendrel hardening"
+for program in mainwindow/quendrel tools/quendrel-render; do
+  objdump -d --no-show-raw-insn --disassemble=main "$build/$program" | grep -A1 '<main>:' |
+    grep -q endbr64 || fail "$program's main does not begin with endbr64"
 done
 
 [ "$failures" -eq 0 ] && echo "installation: all checks passed"

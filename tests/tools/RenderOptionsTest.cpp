@@ -118,20 +118,18 @@ TEST(RenderOptions, RejectsBadCommandLinesNamingTheCulprit) {
 
 // The check comes before anything is allocated: a vector beyond the memory would not fail on
 // Linux but get the process killed once filled.
-TEST(RenderOptions, RefusesSizesBeyondTheMemoryOrThePngWriter) {
+TEST(RenderOptions, RefusesSizesBeyondTheMemory) {
   constexpr std::uint64_t GiB = 1 << 30;
-  const std::string beyondPng =
-      " is too large for a PNG (at most 1000000 pixels a side and 1431655765 in all); --format "
-      "counts takes it";
   const struct {
     std::vector<std::string> arguments;
     std::uint64_t memory;
     std::string message;  // empty where the size is taken
   } cases[] = {
-      {{"--size", "1000x1000"}, 7'008'008, ""},
+      // A PNG is drawn in three bands of 256 rows, beside a double a row and libpng's row.
+      {{"--size", "1000x1000"}, 776'509, ""},
       {{"--size", "1000x1000"},
-       7'008'007,
-       "--size: 1000x1000 needs 7 MiB of memory, more than the 6 MiB available"},
+       776'508,
+       "--size: 1000x1000 needs 1 MiB of memory, more than the 0 MiB available"},
       {{"--size", "1000x1000", "--format", "counts"}, 1'008'008, ""},
       {{"--size", "1000x1000", "--format", "counts"},
        1'008'007,
@@ -145,14 +143,14 @@ TEST(RenderOptions, RefusesSizesBeyondTheMemoryOrThePngWriter) {
        64 * GiB,
        "--size: 2147483647x2147483647 needs 4398046523393 MiB of memory, more than the 65536 MiB "
        "available"},
-      {{"--size", "1000000x1431"}, 64 * GiB, ""},
-      {{"--size", "1000000x1432"}, 64 * GiB, "--size: 1000000x1432" + beyondPng},
-      {{"--size", "1000001x1"}, 64 * GiB, "--size: 1000001x1" + beyondPng},
-      {{"--size", "1x1000001"}, 64 * GiB, "--size: 1x1000001" + beyondPng},
-      {{"--size", "1x1000001", "--format", "counts"}, 64 * GiB, ""},
+      // A PNG takes any side the format allows, its bands growing with the width alone.
+      {{"--size", "1000x100000000"}, 800'768'509, ""},
+      {{"--size", "1000001x1432"}, 64 * GiB, ""},
+      {{"--size", "2147483647x2147483647"}, 64 * GiB, ""},
       {{"--size", "2147483647x2147483647"},
-       UINT64_MAX,
-       "--size: 2147483647x2147483647" + beyondPng},
+       16 * GiB,
+       "--size: 2147483647x2147483647 needs 23552 MiB of memory, more than the 16384 MiB "
+       "available"},
   };
   for (const auto& [arguments, memory, message] : cases) {
     const TRenderOptions options = ParseRenderOptions(arguments);

@@ -9,8 +9,8 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # The default view: a PNG of the window's drawing area, 769 x 559.
 "$render" -o "$work/default.png" || fail "default render exited $?"
-file "$work/default.png" | grep -q 'PNG image data, 769 x 559, 8-bit/color RGB' ||
-  fail "default.png is not a 769x559 RGB PNG"
+file "$work/default.png" | grep -q 'PNG image data, 769 x 559, 4-bit colormap' ||
+  fail "default.png is not a 769x559 PNG of 4-bit palette indices"
 
 # Counts: W*H bytes, 0 on row 0 and column 0, the known pixels of the default view.
 "$render" --format counts -o "$work/default.counts"
@@ -90,10 +90,6 @@ done
 for size in 0x10 10x0 -5x10 10x-1 10 x 2147483648x1 10x10x10 " 10x10"; do
   expect_failure 2 "--size: '$size' is not a size WxH of positive whole numbers" --size "$size" -o x.png
 done
-expect_failure 2 "--size: 1000001x1 is too large for a PNG (at most 1000000 pixels a side and \
-1431655765 in all); --format counts takes it" --size 1000001x1 -o x.png
-expect_failure 2 "--size: 40000x40000 is too large for a PNG (at most 1000000 pixels a side and \
-1431655765 in all); --format counts takes it" --size 40000x40000 -o x.png
 expect_failure 2 "--size: $huge needs 4398046523393 MiB of memory, more than the * MiB available" \
   --size $huge --format counts -o x.counts
 expect_failure 1 "cannot write missing/x.png: No such file or directory" -o missing/x.png
@@ -249,27 +245,42 @@ name255=$(printf 'v%.0s' $(seq 251)).png
 file "$work/kept/$name255" | grep -q 'PNG image data, 8 x 8' || fail "a 255-byte name was not written"
 expect_failure 1 "cannot write v$name255: File name too long" --size 8x8 -o "v$name255"
 
+# A PNG wider than libpng's own limit of a million pixels.
+"$render" --size 1000001x2 -o "$work/wide.png" || fail "a PNG 1000001 pixels wide exited $?"
+file "$work/wide.png" | grep -q 'PNG image data, 1000001 x 2' || fail "wide.png: $(file "$work/wide.png")"
+
 # Beyond the file size limit, the program says so in one line and leaves nothing.
 mkdir "$work/limit-png"
 status=0
-(cd "$work/limit-png" && ulimit -f 100 && exec "$render" --size 6000x6000 -o limit.png 2>"$work/err") ||
+(cd "$work/limit-png" && ulimit -f 16 && exec "$render" --size 6000x6000 -o limit.png 2>"$work/err") ||
   status=$?
 [ "$status" -eq 1 ] && said_only "quendrel-render: cannot write limit.png: File too large" ||
   fail "beyond the file size limit: $status, $(cat "$work/err")"
 [ -z "$(ls -A "$work/limit-png")" ] || fail "beyond the file size limit: left $(ls -A "$work/limit-png")"
 
+# Whether the program is built with AddressSanitizer. ldd's output is taken whole before grep
+# reads it: piped, grep -q would stop at the first match and ldd, writing on, would die of
+# SIGPIPE now and then, which pipefail makes the answer.
+under_asan() { grep -q libasan <<<"$(ldd "$render")"; }
+
 # Everything a render holds is counted against the memory available and taken before it
 # draws. (AddressSanitizer reserves more address space than any such limit allows.)
-if ldd "$render" | grep -q libasan; then
+if under_asan; then
   echo "skipped: address space limits under AddressSanitizer"
 else
   status=0
-  (ulimit -v 1500000 && cd "$work" && exec "$render" --size 16384x16384 -o x.png 2>"$work/err") ||
+  (ulimit -v 1500000 && cd "$work" && exec "$render" --size 2000000000x1000 -o x.png 2>"$work/err") ||
     status=$?
   [ "$status" -eq 2 ] &&
-    said_only "quendrel-render: --size: 16384x16384 needs 1793 MiB of memory, more than the * MiB available" ||
+    said_only "quendrel-render: --size: 2000000000x1000 needs 6676 MiB of memory, more than the * MiB available" ||
     fail "under an address space limit: $status, $(cat "$work/err")"
   [ ! -e "$work/x.png" ] || fail "under an address space limit: x.png was written"
+  # A PNG is drawn a band at a time: this one's counts alone would take 256 MiB.
+  (ulimit -v 250000 && exec "$render" --a 2.1 --b 0 --delta 1e-5 --size 16384x16384 \
+    -o "$work/streamed.png") || fail "a PNG larger than the address space limit exited $?"
+  file "$work/streamed.png" | grep -q 'PNG image data, 16384 x 16384' ||
+    fail "the PNG larger than the address space limit: $(file "$work/streamed.png")"
+  rm -f "$work/streamed.png"
   # A double a row: a column of a hundred million pixels takes 859 MiB, and no more.
   (ulimit -v 1100000 && exec "$render" --size 1x100000000 --format counts -o "$work/tall.counts") ||
     fail "a tall column under an address space limit exited $?"
@@ -286,7 +297,7 @@ no binary picture" "$work/terminal" || fail "a PNG onto a terminal: $status, $(c
 
 # On a file system without unnamed files the temporary file has a name of its own, which is
 # given to the output when complete and removed when the program is terminated.
-if [ -n "${NO_UNNAMED_FILES:-}" ] && ! ldd "$render" | grep -q libasan; then
+if [ -n "${NO_UNNAMED_FILES:-}" ] && ! under_asan; then
   mkdir "$work/named"
   (cd "$work/named" && LD_PRELOAD=$NO_UNNAMED_FILES exec "$render" --size 8x8 -o view.png) ||
     fail "without unnamed files: exited $?"
@@ -326,6 +337,28 @@ status=0
 "$render" --describe --size 2147483647x1 |
   grep -qx 'real   -2.2999999999999998 ... 10737416.151837634 (columns 1 to 2147483647)' ||
   fail "describing 2147483647 columns"
+
+# A PNG names its view, and --view-of draws it again, at another size if asked; the options
+# given beside it win.
+"$render" --separator , --a -0,75 --b -0,1 --delta 0,0002 --size 60x40 -o "$work/view.png"
+"$render" --view-of "$work/view.png" --size 60x40 --format counts -o "$work/again.counts"
+"$render" --separator , --a -0,75 --b -0,1 --delta 0,0002 --size 60x40 --format counts \
+  -o "$work/view.counts"
+cmp -s "$work/again.counts" "$work/view.counts" || fail "--view-of draws another view"
+"$render" --view-of "$work/view.png" --describe --size 300x200 >"$work/out"
+grep -q '^delta  0.00020000000000000001 ' "$work/out" && grep -q '^size   300 x 200$' "$work/out" ||
+  fail "--view-of at another size: $(cat "$work/out")"
+"$render" --view-of "$work/view.png" --a 0,5 --describe | grep -q '^a      0.5 ' ||
+  fail "--a beside --view-of does not win"
+echo "not a picture" >"$work/text.png"
+convert -size 8x8 xc:red "$work/plain.png"
+expect_failure 2 "--view-of: cannot read a view from $work/none.png: No such file or directory" \
+  --view-of "$work/none.png" -o x.png
+expect_failure 2 "--view-of: cannot read a view from $work/text.png: it is no PNG" \
+  --view-of "$work/text.png" -o x.png
+expect_failure 2 "--view-of: cannot read a view from $work/plain.png: it has no text 'Quendrel a'" \
+  --view-of "$work/plain.png" -o x.png
+"$render" --help | grep -q '"Quendrel separator"' || fail "help names no texts of the view"
 
 "$render" --help | grep -q -- '--format FORMAT' || fail "help"
 "$render" --version | grep -qx 'quendrel-render [0-9.]*' || fail "version: $("$render" --version)"

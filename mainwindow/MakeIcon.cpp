@@ -20,15 +20,14 @@ int main(int argc, char** argv) {
   try {
     const int size = std::stoi(argv[1]);
     const double span = 2.7;
-    TRaster swept(size + 1, size + 1);
-    SweepRegion(
+    TCountRaster swept(size + 1, size + 1);
+    SweepCounts(
         -2.1, [span] { return -span / 2; }, span / size, swept);
-    TRaster icon(size, size);
+    TCountRaster icon(size, size);
     for (int y = 0; y < size; ++y)
       for (int x = 0; x < size; ++x)
-        icon.SetPixel(x, y, swept.Pixel(x + 1, y + 1));
-    TPngWriter writer(size, size);
-    TOutputFile(argv[2]).Commit([&](std::FILE* file) { writer.Write(icon, file); });
+        icon.SetCount(x, y, swept.Count(x + 1, y + 1));
+    TOutputFile(argv[2]).Commit([&](std::FILE* file) { WritePng(icon, file); });
     return 0;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "quendrel-icon: %s\n", error.what());

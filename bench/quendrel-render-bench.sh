@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Whole quendrel-render processes as a user runs them, timed with their peak memory: the
+# seahorse valley view at 4096 × 4096 as a PNG, on all cores and on one, and as raw counts, and
+# once at 32768 × 32768. Given another quendrel-render (an older build, say), each run of it
+# follows one of this build's, so that both are measured in the same stretch of the machine's
+# time; the ratios are taken pair by pair. The 32768 × 32768 PNG is then checked against the
+# counts that the same view gives in memory.
+# Usage: bench/quendrel-render-bench.sh [BUILD-DIR [OTHER-QUENDREL-RENDER [RUNS]]]
+#        (default build, no other, 5 runs of each 4096 × 4096 case)
+set -euo pipefail
+build=$(realpath "${1:-build}")
+other=${2:-}
+runs=${3:-5}
+render=$build/tools/quendrel-render
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+seahorse=(--a -0.7525 --b 0.12 --delta 3e-6)
+large=(--a -0.7525 --b 0.12 --delta 3.75e-7 --size 32768x32768)
+
+# Prints the wall seconds and the peak resident memory in KiB of one run.
+measure() {
+  /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null
+  cat "$work/time"
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+
+# Usage: compare NAME RUNNER... -- ARGUMENT...: RUNNER is put before each binary (taskset, say).
+compare() {
+  local name=$1
+  shift
+  local runner=()
+  while [ "$1" != -- ]; do runner+=("$1"); shift; done
+  shift
+  : >"$work/this" && : >"$work/other" && : >"$work/ratio"
+  for _ in $(seq "$runs"); do
+    read -r seconds memory < <(measure "${runner[@]}" "$render" "$@" -o "$work/this.png")
+    echo "$seconds $memory" >>"$work/this"
+    if [ -n "$other" ]; then
+      read -r other_seconds other_memory < <(measure "${runner[@]}" "$other" "$@" -o "$work/other.png")
+      echo "$other_seconds $other_memory" >>"$work/other"
+      awk -v a="$other_seconds" -v b="$seconds" 'BEGIN { print a / b }' >>"$work/ratio"
+    fi
+  done
+  printf '%-34s %8.3f s %8.0f MiB' "$name" "$(cut -d' ' -f1 "$work/this" | median)" \
+    "$(cut -d' ' -f2 "$work/this" | sort -g | tail -1 | awk '{ print $1 / 1024 }')"
+  if [ -n "$other" ]; then
+    printf '   other %8.3f s %8.0f MiB   other / this %5.2f (%s to %s)' \
+      "$(cut -d' ' -f1 "$work/other" | median)" \
+      "$(cut -d' ' -f2 "$work/other" | sort -g | tail -1 | awk '{ print $1 / 1024 }')" \
+      "$(median <"$work/ratio")" "$(sort -g "$work/ratio" | head -1 | xargs printf %.2f)" \
+      "$(sort -g "$work/ratio" | tail -1 | xargs printf %.2f)"
+  fi
+  echo
+}
+
+echo "$(lscpu | grep 'Model name' | sed 's/  */ /g'), $(nproc) cores; medians of $runs runs, peak memory the largest"
+compare "seahorse 4096 x 4096, all cores" -- "${seahorse[@]}" --size 4096x4096
+compare "seahorse 4096 x 4096, one core" taskset -c 0 -- "${seahorse[@]}" --size 4096x4096
+compare "seahorse 4096 x 4096, counts" -- "${seahorse[@]}" --size 4096x4096 --format counts
+runs=1 compare "seahorse 32768 x 32768, all cores" -- "${large[@]}"
+mv "$work/this.png" "$work/large.png"
+"$render" "${large[@]}" --format counts -o "$work/large.counts"
+"$build/bench/quendrel-png-matches-counts" "$work/large.png" "$work/large.counts"

@@ -1,0 +1,64 @@
+# Sourced, after xvfb-session.sh, by the tests that start the program and press Start in its
+# window: starting it with given locale variables, comparing its drawing area with
+# quendrel-render's picture, and closing it.
+
+# Starts a command with the given locale variables and none of the caller's, and waits for
+# its window: start NAME [VARIABLE=VALUE...] -- COMMAND... The process id is left in
+# $work/pid, the window's id in $work/window.
+start() {
+  local name=$1 variables=()
+  shift
+  while [ "$1" != -- ]; do
+    variables+=("$1")
+    shift
+  done
+  shift
+  env -u LC_ALL -u LC_NUMERIC -u LANG "${variables[@]}" DBUS_SESSION_BUS_ADDRESS=disabled: \
+    QT_QPA_PLATFORM=xcb "$@" 2>>"$work/programs.log" &
+  echo $! >"$work/pid"
+  timeout 10 xdotool search --sync --onlyvisible --name "^$name\$" | head -1 >"$work/window"
+  # Without a window manager, the window gets the input focus as one would give it.
+  xdotool windowfocus "$(cat "$work/window")"
+}
+
+# Presses Enter in the window that has the input focus. Both halves of the key go through the
+# XTEST extension: told a --window, xdotool sends each half as a synthetic event to that window
+# when it does not have the focus, so an error box that takes the focus between press and
+# release would leave the key down in the server, which then repeats it, opening and closing
+# boxes, until the next real release.
+press_enter() { xdotool key Return; }
+
+# Closes a window as a window manager's close button does and checks that its program ends
+# with exit code 0; one that goes on running is ended.
+close_and_expect_exit_zero() {
+  local window=$1 pid=$2 what=$3
+  "$close_window" "$window" || fail "could not ask the $what window to close"
+  ended() { ! kill -0 "$pid" 2>/dev/null; }
+  if wait_for ended; then
+    local status=0
+    wait "$pid" || status=$?
+    [ "$status" -eq 0 ] || fail "$what exited with $status"
+  else
+    fail "$what still runs after its window was closed"
+    # Ended here, so that what follows meets no window of it.
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  fi
+}
+
+# The default view as quendrel-render draws it, in $work/expected.png.
+"$render" --separator , --a -2,3 --b -1,3 --delta 0,005 -o "$work/expected.png"
+
+# How many pixels of the drawing area of window $window differ from the default view; the
+# screenshot is left in $work/screen.png.
+differing() {
+  import -window "$window" "$work/screen.png"
+  convert "$work/screen.png" -crop 769x559+8+10 +repage "$work/area.png"
+  compare -metric AE "$work/area.png" "$work/expected.png" null: 2>&1 || true
+}
+drawn() { [ "$(differing)" = 0 ]; }
+# Whether the drawing area of window $window is one colour all over.
+blank() {
+  import -window "$window" "$work/screen.png"
+  [ "$(convert "$work/screen.png" -crop 769x559+8+10 +repage -format %c histogram:info: | wc -l)" = 1 ]
+}
