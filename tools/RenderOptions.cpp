@@ -6,8 +6,8 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Extended.h"
+#include "platform/core/ReadFieldValue.h"
 #include "platform/core/ShortestText.h"
-#include "platform/core/TextToFloat.h"
 #include "platform/core/Utf8.h"
 #include "renderer/BandSweep.h"
 #include "renderer/SweepRegion.h"
@@ -74,15 +74,12 @@ const char* const RenderVersion = "quendrel-render " QUENDREL_VERSION "\n";
 namespace {
 
 // A number converted as the window converts a field's text and stored into a double, the
-// errors worded as the window's error box words them.
+// errors worded as the window's error box words them, with its full stop.
 double ParseNumber(const std::string& text, char32_t separator) {
-  const auto value = TextToFloat(text, separator);
-  if (!value)
-    throw TUsageError("'" + text + "' ist kein gültiger Gleitkommawert.");
   try {
-    return StoreDouble(*value);
-  } catch (const EOverflow& overflow) {
-    throw TUsageError(overflow.Message() + ".");
+    return StoreDouble(ReadFieldValue(text, separator));
+  } catch (const Exception& error) {
+    throw TUsageError(error.Message() + ".");
   }
 }
 
