@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "picturefile/BandedPng.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Extended.h"
 #include "platform/core/ReadFieldValue.h"
@@ -11,7 +12,6 @@
 #include "platform/core/Utf8.h"
 #include "renderer/BandSweep.h"
 #include "renderer/SweepRegion.h"
-#include "tools/BandedPng.h"
 
 namespace quendrel {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "picturefile/PngView.h"
 #include "renderer/SweepThreads.h"
-#include "tools/PngView.h"
 
 namespace quendrel {
 

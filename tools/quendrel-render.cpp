@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "AvailableMemory.h"
-#include "BandedPng.h"
-#include "OutputFile.h"
 #include "RenderOptions.h"
+#include "picturefile/BandedPng.h"
+#include "picturefile/OutputFile.h"
 #include "platform/core/Exceptions.h"
 #include "renderer/BandSweep.h"
 #include "renderer/Raster.h"
