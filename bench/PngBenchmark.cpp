@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "BestTimeReporter.h"
+#include "picturefile/BandedPng.h"
+#include "picturefile/PngFile.h"
 #include "renderer/BandSweep.h"
 #include "renderer/EscapeCount.h"
 #include "renderer/Raster.h"
 #include "renderer/SweepRegion.h"
-#include "tools/BandedPng.h"
-#include "tools/PngFile.h"
 
 namespace quendrel::bench {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "mainwindow/ProgramIcon.h"
-#include "mainwindow/ReadFieldValue.h"
+#include "platform/core/ReadFieldValue.h"
 #include "renderer/SweepRegion.h"
 #include "renderer/SweepThreads.h"
 

@@ -6,10 +6,10 @@
 #include <exception>
 #include <string>
 
+#include "picturefile/OutputFile.h"
+#include "picturefile/PngFile.h"
 #include "renderer/Raster.h"
 #include "renderer/SweepRegion.h"
-#include "tools/OutputFile.h"
-#include "tools/PngFile.h"
 
 int main(int argc, char** argv) {
   using namespace quendrel;

@@ -15,9 +15,9 @@
 #include <cmath>
 #include <utility>
 
-#include "mainwindow/ReadFieldValue.h"
 #include "mainwindow/SavePicture.h"
 #include "platform/core/DecimalSeparator.h"
+#include "platform/core/ReadFieldValue.h"
 #include "platform/core/ShortestText.h"
 #include "platform/core/Utf8.h"
 #include "platform/qt/Application.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "mainwindow/Form1.h"
+#include "picturefile/PngView.h"
 #include "renderer/ViewGeometry.h"
-#include "tools/PngView.h"
 
 class QMenu;
 class QRubberBand;

@@ -3,10 +3,10 @@
 #include <QHash>
 #include <vector>
 
+#include "picturefile/OutputFile.h"
 #include "platform/core/Exceptions.h"
 #include "platform/qt/Colors.h"
 #include "renderer/EscapeCount.h"
-#include "tools/OutputFile.h"
 
 namespace quendrel {
 

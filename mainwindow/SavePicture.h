@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QString>
 
-#include "tools/PngView.h"
+#include "picturefile/PngView.h"
 
 namespace quendrel {
 

@@ -3,19 +3,20 @@
 #include <charconv>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Extended.h"
+#include "platform/core/ReadFieldValue.h"
 #include "platform/core/ShortestText.h"
-#include "platform/core/TextToFloat.h"
 #include "platform/core/Utf8.h"
-#include "renderer/BandSweep.h"
-#include "renderer/SweepRegion.h"
-#include "tools/BandedPng.h"
 
 namespace quendrel {
 
-const char* const RenderUsage =
+namespace {
+
+// The help up to the options that name the formats, and from there on.
+const char* const UsageOptions =
     R"(Usage: quendrel-render [OPTION]...
 Draws a view of the Mandelbrot set exactly as the Quendrel window draws it and writes it
 to a file.
@@ -29,12 +30,10 @@ to a file.
                       machine runs at once); any number draws the same picture
   --view-of FILE      take a, b, delta and the separator from a PNG that the window
                       saved or quendrel-render wrote; the options above override them
-  -o, --output FILE   where to write (default quendrel.png, or quendrel.counts);
-                      - is the standard output
-  --format FORMAT     png: the picture, unwritten pixels in the window's background;
-                      counts: W*H bytes, row-major, top row first, each the pixel's
-                      escape count 1...100, or 0 where nothing was written
-  --describe          print the view (numbers, size, ranges covered) and draw nothing
+)";
+
+const char* const UsageRest =
+    R"(  --describe          print the view (numbers, size, ranges covered) and draw nothing
   --help              print this help
   --version           print the version
 
@@ -69,20 +68,49 @@ a size too large, a rejected number ("'...' ist kein gültiger Gleitkommawert.")
 beyond the range of a double ("Gleitkommaüberlauf.").
 )";
 
+// The column where an option's text begins in --help, and goes on on the lines after.
+constexpr std::size_t UsageColumn = 22;
+
+std::string UsageOption(std::string_view option, std::string_view text) {
+  std::string lines = "  " + std::string(option);
+  lines.resize(UsageColumn, ' ');
+  for (const char character : text) {
+    lines += character;
+    if (character == '\n')
+      lines.append(UsageColumn, ' ');
+  }
+  return lines + "\n";
+}
+
+}  // namespace
+
+std::string RenderUsage() {
+  std::string defaultFiles, formats;
+  for (const TOutputFormat& format : OutputFormats) {
+    if (!formats.empty()) {
+      defaultFiles += ", or ";
+      formats += ";\n";
+    }
+    defaultFiles += format.defaultFile;
+    formats += std::string(format.name) + ": " + format.help;
+  }
+  return UsageOptions +
+         UsageOption("-o, --output FILE",
+                     "where to write (default " + defaultFiles + ");\n- is the standard output") +
+         UsageOption("--format FORMAT", formats) + UsageRest;
+}
+
 const char* const RenderVersion = "quendrel-render " QUENDREL_VERSION "\n";
 
 namespace {
 
 // A number converted as the window converts a field's text and stored into a double, the
-// errors worded as the window's error box words them.
+// errors worded as the window's error box words them, with its full stop.
 double ParseNumber(const std::string& text, char32_t separator) {
-  const auto value = TextToFloat(text, separator);
-  if (!value)
-    throw TUsageError("'" + text + "' ist kein gültiger Gleitkommawert.");
   try {
-    return StoreDouble(*value);
-  } catch (const EOverflow& overflow) {
-    throw TUsageError(overflow.Message() + ".");
+    return StoreDouble(ReadFieldValue(text, separator));
+  } catch (const Exception& error) {
+    throw TUsageError(error.Message() + ".");
   }
 }
 
@@ -123,12 +151,13 @@ int ParseThreads(const std::string& text) {
   return *threads;
 }
 
-TOutputFormat ParseFormat(const std::string& text) {
-  if (text == "png")
-    return TOutputFormat::Png;
-  if (text == "counts")
-    return TOutputFormat::Counts;
-  throw TUsageError("--format: '" + text + "' is neither png nor counts");
+const TOutputFormat* ParseFormat(const std::string& text) {
+  if (const TOutputFormat* format = FindOutputFormat(text))
+    return format;
+  std::string names;
+  for (const TOutputFormat& format : OutputFormats)
+    names += (names.empty() ? "neither " : " nor ") + std::string(format.name);
+  throw TUsageError("--format: '" + text + "' is " + names);
 }
 
 }  // namespace
@@ -219,24 +248,14 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
   number(b, &TPngView::b, options.b);
   number(delta, &TPngView::delta, options.delta);
   if (options.output.empty())
-    options.output = options.format == TOutputFormat::Png ? "quendrel.png" : "quendrel.counts";
+    options.output = options.format->defaultFile;
   return options;
-}
-
-// A PNG is drawn a band at a time while it is written, in memory that grows with its width;
-// raw counts are drawn into memory, a byte a pixel. Either sweep holds a double for every row.
-std::uint64_t RenderBytes(const TRenderOptions& options) {
-  if (options.format == TOutputFormat::Png)
-    return TBandSweep::Memory(options.height) + TBandedPng::Memory(options.width, options.height);
-  const std::uint64_t pixels =
-      static_cast<std::uint64_t>(options.width) * static_cast<std::uint64_t>(options.height);
-  return pixels + SweepMemory(options.height);
 }
 
 void CheckPictureSize(const TRenderOptions& options, std::uint64_t memory) {
   const std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
   constexpr std::uint64_t MiB = 1 << 20;
-  const std::uint64_t bytes = RenderBytes(options);
+  const std::uint64_t bytes = options.format->memory(options.width, options.height);
   if (bytes > memory)
     throw TUsageError(
         "--size: " + size + " needs " + std::to_string(bytes / MiB + (bytes % MiB != 0 ? 1 : 0)) +

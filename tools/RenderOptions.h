@@ -5,12 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "picturefile/PngView.h"
 #include "renderer/SweepThreads.h"
-#include "tools/PngView.h"
+#include "tools/OutputFormat.h"
 
 namespace quendrel {
-
-enum class TOutputFormat { Png, Counts };
 
 // What quendrel-render was asked to do; the defaults are the window's own view.
 struct TRenderOptions {
@@ -20,9 +19,9 @@ struct TRenderOptions {
   TPngView texts;  // what a, b and delta were read from, with which separator
   int width = 769;
   int height = 559;
-  TOutputFormat format = TOutputFormat::Png;
+  const TOutputFormat* format = &OutputFormats.front();
   int threads = DefaultSweepThreads();
-  std::string output;  // empty: quendrel.png or quendrel.counts; "-": the standard output
+  std::string output;  // empty: the format's default file; "-": the standard output
   bool describe = false;
   bool help = false;
   bool version = false;
@@ -35,17 +34,14 @@ class TUsageError : public std::runtime_error {
 
 TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments);
 
-// The bytes of memory a render of the options takes: the picture, or for a PNG the bands of it
-// being drawn and written, and the sweep's own.
-std::uint64_t RenderBytes(const TRenderOptions& options);
-
 // Raises TUsageError, before anything is allocated, where the picture cannot be drawn: a render
 // that needs more than the memory (in bytes) available to it. A vector of that size would not raise
 // bad_alloc on Linux, which promises memory it does not have; filling it would get the process
 // killed instead.
 void CheckPictureSize(const TRenderOptions& options, std::uint64_t memory);
 
-extern const char* const RenderUsage;
+// What --help prints, the formats' own texts among it.
+std::string RenderUsage();
 extern const char* const RenderVersion;
 
 }  // namespace quendrel

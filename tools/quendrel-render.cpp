@@ -1,5 +1,5 @@
-// quendrel-render: draws a view exactly as the window draws it and writes it as a PNG or as raw
-// escape counts.
+// quendrel-render: draws a view exactly as the window draws it and writes it in one of its
+// output formats.
 
 #include <cerrno>
 #include <csignal>
@@ -10,12 +10,9 @@
 #include <string_view>
 
 #include "AvailableMemory.h"
-#include "BandedPng.h"
-#include "OutputFile.h"
 #include "RenderOptions.h"
+#include "picturefile/OutputFile.h"
 #include "platform/core/Exceptions.h"
-#include "renderer/BandSweep.h"
-#include "renderer/Raster.h"
 #include "renderer/SweepRegion.h"
 
 namespace {
@@ -40,10 +37,6 @@ void Describe(const TRenderOptions& options) {
               options.height);
   std::printf("Column 0 and row 0 are never drawn; column %d and row %d fall outside.\n",
               options.width, options.height);
-}
-
-void WriteCounts(const TCountRaster& counts, std::FILE* file) {
-  std::fwrite(counts.Counts().data(), 1, counts.Counts().size(), file);
 }
 
 // What --help and --describe print must arrive whole, or the exit status says it did not.
@@ -71,33 +64,13 @@ std::string OneLine(std::string_view message) {
   return line;
 }
 
-// Draws the view: a PNG band by band as it is written, raw counts into memory first. An
-// overflow stops the sweep, and what was drawn is still written before the overflow is
-// reported. A size, the memory for it or a file that cannot be had is told before the sweep
-// begins: everything the render holds is allocated first.
+// Draws the view in the format asked for. An overflow stops the sweep, and what was drawn is
+// still written before the overflow is reported. A size, the memory for it or a file that
+// cannot be had is told before the sweep begins.
 int Render(const TRenderOptions& options) {
   CheckPictureSize(options, AvailableMemory());
   TOutputFile output(options.output);
-  const double b = options.b;
-  const auto columnStart = [b] { return b; };
-  bool overflowed = false;
-  if (options.format == TOutputFormat::Png) {
-    const TBandSweep sweep(options.a, b, options.delta, options.width, options.height);
-    TBandedPng png(sweep);
-    output.Commit([&](std::FILE* file) {
-      RunOnThreads(options.threads, [&] { png.Write(file, PngViewTexts(options.texts)); });
-    });
-    overflowed = sweep.Overflows();
-  } else {
-    TCountRaster counts(options.width, options.height);
-    try {
-      SweepCounts(options.a, columnStart, options.delta, counts, {.threads = options.threads});
-    } catch (const EOverflow&) {
-      overflowed = true;
-    }
-    output.Commit([&](std::FILE* file) { WriteCounts(counts, file); });
-  }
-  if (overflowed) {
+  if (options.format->render(options, output)) {
     std::cerr << EOverflow().Message() << ".\n";
     return 1;
   }
@@ -113,7 +86,7 @@ int main(int argc, char** argv) {
   try {
     const TRenderOptions options = ParseRenderOptions({argv + 1, argv + argc});
     if (options.help || options.version) {
-      std::fputs(options.help ? RenderUsage : RenderVersion, stdout);
+      std::fputs(options.help ? RenderUsage().c_str() : RenderVersion, stdout);
       return FlushedStandardOutput();
     }
     if (options.describe) {

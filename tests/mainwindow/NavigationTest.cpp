@@ -15,12 +15,12 @@
 #include <memory>
 
 #include "mainwindow/Navigator.h"
-#include "mainwindow/ReadFieldValue.h"
+#include "picturefile/PngView.h"
 #include "platform/core/DecimalSeparator.h"
+#include "platform/core/ReadFieldValue.h"
 #include "tests/mainwindow/ErrorBoxWatcher.h"
 #include "tests/mainwindow/Pictures.h"
 #include "tests/mainwindow/TestSuites.h"
-#include "tools/PngView.h"
 
 namespace quendrel {
 

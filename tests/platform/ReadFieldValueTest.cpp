@@ -1,4 +1,4 @@
-#include "mainwindow/ReadFieldValue.h"
+#include "platform/core/ReadFieldValue.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +26,19 @@ TEST(ReadFieldValue, ReadsWithTheProcessWideSeparator) {
   SetDecimalSeparator(U'.');
   EXPECT_EQ(StoreDouble(ReadFieldValue("-1.3")), -1.3);
   EXPECT_EQ(RejectionOf("-2,3"), "'-2,3' ist kein gültiger Gleitkommawert");
+}
+
+// quendrel-render names its own separator; the process-wide one plays no part then.
+TEST(ReadFieldValue, ReadsWithAGivenSeparatorWhateverTheProcessWideOne) {
+  SetDecimalSeparator(U',');
+  EXPECT_EQ(StoreDouble(ReadFieldValue("-2.3", U'.')), -2.3);
+  EXPECT_EQ(StoreDouble(ReadFieldValue("0\u066B005", U'\u066B')), 0.005);
+  try {
+    ReadFieldValue("-2,3", U'.');
+    ADD_FAILURE() << "-2,3 read with a point";
+  } catch (const EConvertError& error) {
+    EXPECT_EQ(error.Message(), "'-2,3' ist kein gültiger Gleitkommawert");
+  }
 }
 
 TEST(ReadFieldValue, QuotesTheRejectedTextWhole) {

@@ -17,7 +17,7 @@ TEST(RenderOptions, DefaultsToTheWindowsView) {
   EXPECT_EQ(options.delta, 0.005);
   EXPECT_EQ(options.width, 769);
   EXPECT_EQ(options.height, 559);
-  EXPECT_EQ(options.format, TOutputFormat::Png);
+  EXPECT_STREQ(options.format->name, "png");
   EXPECT_EQ(options.output, "quendrel.png");
   EXPECT_EQ(options.threads, DefaultSweepThreads());
 }
@@ -32,7 +32,7 @@ TEST(RenderOptions, TakesValuesAfterAnEqualsSignOrAsTheNextArgument) {
   EXPECT_EQ(options.width, 100);
   EXPECT_EQ(options.height, 80);
   EXPECT_EQ(options.output, "out.bin");
-  EXPECT_EQ(options.format, TOutputFormat::Counts);
+  EXPECT_STREQ(options.format->name, "counts");
   EXPECT_TRUE(options.describe);
   EXPECT_EQ(ParseRenderOptions({"--format", "counts"}).output, "quendrel.counts");
   EXPECT_EQ(ParseRenderOptions({"-o", "--a"}).output, "--a");

@@ -1,4 +1,4 @@
-#include "tests/tools/DecodedPng.h"
+#include "tests/picturefile/DecodedPng.h"
 
 #include <cstdlib>
 #include <cstring>

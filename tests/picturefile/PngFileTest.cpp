@@ -1,4 +1,4 @@
-#include "tools/PngFile.h"
+#include "picturefile/PngFile.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -17,7 +17,7 @@
 #include "renderer/EscapeCount.h"
 #include "renderer/Raster.h"
 #include "renderer/SweepRegion.h"
-#include "tests/tools/DecodedPng.h"
+#include "tests/picturefile/DecodedPng.h"
 
 namespace quendrel {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/PngFile.h"
+#include "picturefile/PngFile.h"
 
 namespace quendrel {
 

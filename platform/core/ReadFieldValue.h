@@ -12,4 +12,7 @@ namespace quendrel {
 // EOverflow, so that a conversion whose value is dropped only tests the text.
 Extended ReadFieldValue(std::string_view text);
 
+// The same, read with the given separator instead, for texts that name their own.
+Extended ReadFieldValue(std::string_view text, char32_t separator);
+
 }  // namespace quendrel

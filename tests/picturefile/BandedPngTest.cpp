@@ -1,4 +1,4 @@
-#include "tools/BandedPng.h"
+#include "picturefile/BandedPng.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include "renderer/BandSweep.h"
 #include "renderer/Raster.h"
 #include "renderer/SweepRegion.h"
-#include "tests/tools/DecodedPng.h"
+#include "tests/picturefile/DecodedPng.h"
 
 namespace quendrel {
 namespace {

@@ -9,7 +9,11 @@
 namespace quendrel {
 
 Extended ReadFieldValue(std::string_view text) {
-  const auto value = TextToFloat(text, DecimalSeparator());
+  return ReadFieldValue(text, DecimalSeparator());
+}
+
+Extended ReadFieldValue(std::string_view text, char32_t separator) {
+  const auto value = TextToFloat(text, separator);
   if (!value)
     throw EConvertError("'" + std::string(text) + "' ist kein gültiger Gleitkommawert");
   return *value;
