@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "BestTimeReporter.h"
+#include "renderer/BandColor.h"
 #include "renderer/BandSweep.h"
-#include "renderer/EscapeCount.h"
 #include "renderer/Raster.h"
 #include "renderer/SweepRegion.h"
 #include "tools/BandedPng.h"

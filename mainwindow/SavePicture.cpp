@@ -5,6 +5,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/qt/Colors.h"
+#include "renderer/BandColor.h"
 #include "renderer/EscapeCount.h"
 #include "tools/OutputFile.h"
 

@@ -16,7 +16,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "EscapeCount.h"
+#include "BandColor.h"
 #include "RowParts.h"
 #include "SweepThreads.h"
 #include "platform/core/Exceptions.h"

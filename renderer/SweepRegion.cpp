@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "EscapeCount.h"
+#include "BandColor.h"
 #include "ParallelSweep.h"
 #include "RowParts.h"
 #include "platform/core/Exceptions.h"
