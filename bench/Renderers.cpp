@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "renderer/Advance.h"
 #include "renderer/EscapeCount.h"
-#include "renderer/RowParts.h"
 #include "renderer/SweepRegion.h"
 
 namespace quendrel::bench {
