@@ -10,6 +10,7 @@
 
 #include "Renderers.h"
 #include "renderer/EscapeCount.h"
+#include "renderer/EscapeStep.h"
 
 namespace quendrel::bench {
 
@@ -35,8 +36,8 @@ __mmask8 LoadMask(int remaining) {
 inline __mmask8 Turn(TPoints& points, __m512d cr) {
   const __m512d xx = _mm512_mul_pd(points.x, points.x);
   const __m512d yy = _mm512_mul_pd(points.y, points.y);
-  points.active =
-      _mm512_mask_cmp_pd_mask(points.active, _mm512_add_pd(xx, yy), _mm512_set1_pd(4), _CMP_LT_OQ);
+  points.active = _mm512_mask_cmp_pd_mask(points.active, _mm512_add_pd(xx, yy),
+                                          _mm512_set1_pd(SquaredEscapeRadius), _CMP_LT_OQ);
   points.count =
       _mm512_mask_add_epi64(points.count, points.active, points.count, _mm512_set1_epi64(1));
   const __m512d t = _mm512_add_pd(_mm512_sub_pd(xx, yy), cr);

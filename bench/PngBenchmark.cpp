@@ -19,8 +19,8 @@
 #include "BestTimeReporter.h"
 #include "picturefile/BandedPng.h"
 #include "picturefile/PngFile.h"
+#include "renderer/BandColor.h"
 #include "renderer/BandSweep.h"
-#include "renderer/EscapeCount.h"
 #include "renderer/Raster.h"
 #include "renderer/SweepRegion.h"
 

@@ -12,8 +12,8 @@
 #include <fstream>
 #include <vector>
 
-#include "renderer/Color.h"
-#include "renderer/EscapeCount.h"
+#include "platform/core/Color.h"
+#include "renderer/BandColor.h"
 
 namespace {
 

@@ -2,8 +2,9 @@
 
 #include <vector>
 
+#include "renderer/Advance.h"
 #include "renderer/EscapeCount.h"
-#include "renderer/RowParts.h"
+#include "renderer/EscapeStep.h"
 #include "renderer/SweepRegion.h"
 
 namespace quendrel::bench {
@@ -14,7 +15,7 @@ int DoubleEscapeCount(double cr, double ci) {
   double x = 0;
   double y = 0;
   int i = 0;
-  while (i < MaxIterations && x * x + y * y < 4) {
+  while (i < MaxIterations && x * x + y * y < SquaredEscapeRadius) {
     ++i;
     const double t = x * x - y * y + cr;
     y = 2 * x * y + ci;

@@ -6,6 +6,7 @@
 #include "picturefile/OutputFile.h"
 #include "platform/core/Exceptions.h"
 #include "platform/qt/Colors.h"
+#include "renderer/BandColor.h"
 #include "renderer/EscapeCount.h"
 
 namespace quendrel {

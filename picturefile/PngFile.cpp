@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/Utf8.h"
+#include "renderer/BandColor.h"
 #include "renderer/EscapeCount.h"
 
 namespace quendrel {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "Advance.h"
 #include "EscapeStep.h"
 #include "SweepRegion.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "FastEscape.h"
-#include "RowParts.h"
+#include "RowImaginaryParts.h"
 
 namespace quendrel {
 
@@ -11,7 +11,7 @@ namespace quendrel {
 // imaginary part b, computed a band of rows at a time instead of column by column, so that a
 // picture is written as it is drawn and needs no memory of its whole. Every pixel gets the
 // count that the column-by-column sweep gives it: the real parts are the sweep's own additions,
-// replayed from a, the imaginary parts those of its TRowParts. Where that sweep stops with
+// replayed from a, the imaginary parts those of its TRowImaginaryParts. Where that sweep stops with
 // EOverflow, the place is found before anything is drawn, and the bands hold exactly what it
 // writes before it stops. a, b and delta are finite, as every number of a view is.
 class TBandSweep {
@@ -39,7 +39,7 @@ class TBandSweep {
   double delta_;
   int width_;
   int height_;
-  TRowParts rows_;
+  TRowImaginaryParts rows_;
   // The column-by-column sweep writes every row of the columns before stopColumn_ and the first
   // stopRows_ rows of that column; width_ + 1 where it writes them all.
   std::int64_t stopColumn_;

@@ -10,12 +10,17 @@ namespace quendrel {
 // EscapeCount is built from them, and the vector kernels hand a lane to them whenever they
 // cannot prove that their own arithmetic reaches the same result.
 
+// The square of the escape radius 2, the one bound every form of the loop test compares with.
+constexpr double SquaredEscapeRadius = 4;
+
 // The loop test: s = x·x + y·y, each square of a single exact and the sum rounded to 64 bits.
 // √s ≥ 2 and s ≥ 4 decide alike: the largest extended below 4 is 4 − 2⁻⁶², whose square root
-// lies below the midpoint between 2 − 2⁻⁶³ and 2 and so rounds below 2.
+// lies below the midpoint between 2 − 2⁻⁶³ and 2 and so rounds below 2. The vector kernels,
+// FastEscapeAvx2.cpp and FastEscapeAvx512.cpp, restate this test in their own arithmetic and
+// prove there that it decides as this one does; a change here must be made and proven there.
 inline bool Escaped(float x, float y) {
   const Extended s = Extended{x} * x + Extended{y} * y;
-  return s >= 4;
+  return s >= SquaredEscapeRadius;
 }
 
 // The new iterate from x + i·y, each part rounded to single once when it is stored. Returns

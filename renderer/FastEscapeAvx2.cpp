@@ -26,7 +26,8 @@
 // zeros of opposite signs; zeros of either sign lead to the same magnitudes in every later
 // turn, and so to the same count.
 //
-// The test. s is compared with 4 on d = r53(x² + y²). 4 − 2⁻⁶³, halfway between 4 and the
+// The test, the kernel's form of Escaped (EscapeStep.h), which it must agree with. s is compared
+// with 4, the SquaredEscapeRadius, on d = r53(x² + y²). 4 − 2⁻⁶³, halfway between 4 and the
 // extended below it, rounds to 4 (even), so the x87 loop escapes exactly when x² + y² ≥ 4 − 2⁻⁶³.
 // If d < 4 then d ≤ 4 − 2⁻⁵¹, so x² + y² < 4 − 2⁻⁵²: the loop goes on. If d > 4 then
 // x² + y² > 4: it escapes. Only d = 4 leaves the question open.
@@ -108,7 +109,7 @@ struct TSettled {
   _mm256_store_pd(s.data(), sums);
   for (; dropped != 0; dropped &= dropped - 1) {
     const int lane = __builtin_ctz(dropped);
-    if (s[lane] > 4) {
+    if (s[lane] > SquaredEscapeRadius) {
       count[lane] = std::isinf(s[lane]) ? 0 : turn;
       continue;
     }
@@ -141,8 +142,8 @@ inline unsigned Turn(TPoints& points, __m256d cr, int turn, double scalarCr, TEs
   const TRounded newX =
       RoundedToSingle(t, _mm256_mul_pd(_mm256_add_pd(Magnitude(d), Magnitude(t)), scale));
   const TRounded newY = RoundedToSingle(u, _mm256_mul_pd(Magnitude(u), scale));
-  const __m256d inside =
-      _mm256_and_pd(points.going, _mm256_cmp_pd(s, _mm256_set1_pd(4), _CMP_LT_OQ));
+  const __m256d inside = _mm256_and_pd(
+      points.going, _mm256_cmp_pd(s, _mm256_set1_pd(SquaredEscapeRadius), _CMP_LT_OQ));
   const __m256d proven = _mm256_and_pd(_mm256_and_pd(inside, newX.proven), newY.proven);
   points.x = _mm256_blendv_pd(x, newX.value, proven);
   points.y = _mm256_blendv_pd(y, newY.value, proven);

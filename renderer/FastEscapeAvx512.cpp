@@ -23,7 +23,9 @@
 // the integer unit does: add 2²⁸ to the bits and clear the low 29 (a carry into the exponent
 // is the step to the next binade).
 //
-// The test. A point goes through the vectors only where |cr| ≤ 4. The lane goes on where
+// The test, the kernel's form of Escaped (EscapeStep.h), which it must agree with; the 4 of
+// 4 + cr, and of x² + y² against 4, is the SquaredEscapeRadius (four times it for the doubled
+// values). A point goes through the vectors only where |cr| ≤ 4. The lane goes on where
 // q < g, g = r(r(4 + cr) − 2⁻⁴⁸) ≤ 4 + cr − 2⁻⁴⁸ + 2⁻⁵⁰. Then p + y² < 8 and −4 ≤ p < 8, so
 // p and q each lie within 2⁻⁵⁰ of x² + cr and p + y², and x² + y² < g + 2⁻⁴⁹ − cr ≤ 4 − 2⁻⁵⁰.
 // The x87 loop escapes exactly where x² + y² ≥ 4 − 2⁻⁶³: 4 − 2⁻⁶³, halfway between 4 and the
@@ -179,7 +181,8 @@ inline void Turn(TPoints& points, __m512d ci, const TColumn& column, int turn, i
     return;
   // A lane whose exact test proves an escape stops here; the others left for want of a proof.
   const __m512d s = _mm512_fmadd_pd(x, x, _mm512_mul_pd(y, y));
-  const __mmask8 escaped = _mm512_mask_cmp_pd_mask(dropped, s, _mm512_set1_pd(16), _CMP_GT_OQ);
+  const __mmask8 escaped =
+      _mm512_mask_cmp_pd_mask(dropped, s, _mm512_set1_pd(4 * SquaredEscapeRadius), _CMP_GT_OQ);
   points.count = _mm512_mask_mov_epi64(points.count, escaped, _mm512_set1_epi64(turn));
   auto going = static_cast<__mmask8>(points.active & ~dropped);
   const unsigned doubtful = dropped & static_cast<__mmask8>(~escaped);
@@ -382,7 +385,8 @@ enum class TGroupEnd { AllStopped, Repeated, WithoutRepeat };
 // measured slower than letting it idle.
 void EscapeCountsAvx512(double cr, const double* ci, int n, std::uint8_t* counts,
                         TEscapeStats& stats, bool stopRepeats) {
-  const TColumn column{_mm512_set1_pd(4 * cr), _mm512_set1_pd(4 * ((4 + cr) - GoingMargin)), cr};
+  const TColumn column{_mm512_set1_pd(4 * cr),
+                       _mm512_set1_pd(4 * ((SquaredEscapeRadius + cr) - GoingMargin)), cr};
   enum { Test, Skip, Never } repeats = stopRepeats ? Test : Never;
   for (int base = 0; base < n; base += GroupSize) {
     if (repeats == Test) {

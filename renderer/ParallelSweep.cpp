@@ -16,8 +16,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "EscapeCount.h"
-#include "RowParts.h"
+#include "Advance.h"
+#include "BandColor.h"
+#include "RowImaginaryParts.h"
 #include "SweepThreads.h"
 #include "platform/core/Exceptions.h"
 
@@ -83,7 +84,7 @@ struct TUnit {
   // of a column before its own.
   std::array<std::int64_t, UnitColumns + 1> valid;
   // The parts the segments read, held until the unit is written.
-  std::vector<std::shared_ptr<const TRowParts>> parts;
+  std::vector<std::shared_ptr<const TRowImaginaryParts>> parts;
   // What the sweep raises, in sweep order, right after the unit's pixels.
   std::exception_ptr failure;
   // What computing the unit raised, should it raise anything.
@@ -165,7 +166,7 @@ class TPlanner {
   std::int64_t ExtendParts(double start, std::int64_t rows) {
     const auto bits = std::bit_cast<std::uint64_t>(start);
     if (!parts_ || bits != partsStart_ || rows > partsReserved_) {
-      parts_ = std::make_shared<TRowParts>(delta_);
+      parts_ = std::make_shared<TRowImaginaryParts>(delta_);
       parts_->StartColumn(start);
       parts_->Reserve(rows);
       partsStart_ = bits;
@@ -197,7 +198,7 @@ class TPlanner {
   std::int64_t computed_ = 0;
   std::int64_t nextRow_ = 0;
   bool overflowsAfterLast_ = false;
-  std::shared_ptr<TRowParts> parts_;
+  std::shared_ptr<TRowImaginaryParts> parts_;
   std::uint64_t partsStart_ = 0;
   std::int64_t partsReserved_ = 0;
 };

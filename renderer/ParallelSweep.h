@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PixelTarget.h"
 #include "SweepRegion.h"
+#include "platform/core/PixelTarget.h"
 
 namespace quendrel {
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
-#include "PixelTarget.h"
-#include "SweepRegion.h"
+#include "CountTarget.h"
+#include "platform/core/PixelTarget.h"
 
 namespace quendrel {
 

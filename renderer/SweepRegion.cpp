@@ -4,9 +4,10 @@
 #include <array>
 #include <cstdint>
 
-#include "EscapeCount.h"
+#include "Advance.h"
+#include "BandColor.h"
 #include "ParallelSweep.h"
-#include "RowParts.h"
+#include "RowImaginaryParts.h"
 #include "platform/core/Exceptions.h"
 
 namespace quendrel {
@@ -44,7 +45,7 @@ class TColorWriter : public TCountTarget {
 void SweepOnOneThread(const TSweepOptions& options, double a, const TColumnStartSource& columnStart,
                       double delta, TCountTarget& target) {
   double cr = a;
-  TRowParts rows(delta);
+  TRowImaginaryParts rows(delta);
   std::array<std::uint8_t, ChunkRows> counts;
   const std::int64_t width = target.Width();
   for (std::int64_t column = 1; column <= width; ++column) {

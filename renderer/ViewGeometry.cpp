@@ -4,7 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "RowParts.h"
+#include "Advance.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Extended.h"
 

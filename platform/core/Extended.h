@@ -17,18 +17,10 @@ static_assert(std::numeric_limits<Extended>::max_exponent == 16384,
 static_assert(std::numeric_limits<Extended>::round_style == std::round_to_nearest);
 static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559);
 
-// Stores of an extended value into the narrower formats, as the x87 unit makes them with
-// overflow unmasked: a single rounding to the target format, an EOverflow when the magnitude
-// rounds beyond the format's largest finite value, and silent subnormals or zero below.
-// Values that are already infinite or NaN pass unchanged, as a store of them overflows nothing.
-
-inline float StoreSingle(Extended value) {
-  const float stored = static_cast<float>(value);
-  if (std::isinf(stored) && std::isfinite(value))
-    throw EOverflow();
-  return stored;
-}
-
+// The store of an extended value into a double, as the x87 unit makes it with overflow
+// unmasked: a single rounding to double, an EOverflow when the magnitude rounds beyond the
+// largest finite double, and silent subnormals or zero below. Values that are already infinite
+// or NaN pass unchanged, as a store of them overflows nothing.
 inline double StoreDouble(Extended value) {
   const double stored = static_cast<double>(value);
   if (std::isinf(stored) && std::isfinite(value))

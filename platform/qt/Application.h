@@ -27,8 +27,6 @@ class TApplication : public QApplication {
  public:
   TApplication(int argc, char** argv);
 
-  const QString& Title() const { return title_; }
-
   // Creates a form, hidden; the first one created is the main form.
   template <typename Form>
   Form& CreateForm() {

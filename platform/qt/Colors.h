@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QRgb>
 
-#include "renderer/Color.h"
+#include "platform/core/Color.h"
 
 namespace quendrel {
 

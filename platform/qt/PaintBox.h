@@ -4,8 +4,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include "platform/core/PixelTarget.h"
 #include "platform/qt/Form.h"
-#include "renderer/PixelTarget.h"
 
 namespace quendrel {
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/DecimalSeparator.h"
 #include "platform/qt/Colors.h"
+#include "renderer/BandColor.h"
 #include "renderer/EscapeCount.h"
 #include "tests/mainwindow/ErrorBoxWatcher.h"
 #include "tests/mainwindow/Pictures.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "renderer/Color.h"
+#include "platform/core/Color.h"
 
 namespace quendrel {
 

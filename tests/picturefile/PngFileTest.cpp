@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/Exceptions.h"
+#include "renderer/BandColor.h"
 #include "renderer/EscapeCount.h"
 #include "renderer/Raster.h"
 #include "renderer/SweepRegion.h"

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "platform/core/Exceptions.h"
-#include "renderer/RowParts.h"
+#include "renderer/Advance.h"
 #include "tests/oracle/MpfrOracle.h"
 
 namespace quendrel {

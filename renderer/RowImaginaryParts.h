@@ -5,22 +5,12 @@
 
 namespace quendrel {
 
-// One step of a sweep's running coordinate: the sum is formed in extended precision and then
-// stored into a double, so it rounds twice, exactly as the x87 unit does. Raises EOverflow when
-// the sum leaves the double range.
-double Advance(double coordinate, double delta);
-
-// The coordinate after times Advances by delta in a row, each exactly as Advance makes it,
-// without taking each one where a stretch of them is known to add the same amount: so that a
-// side of two billion pixels is reached at once.
-double AdvanceTimes(double coordinate, double delta, std::int64_t times);
-
 // The imaginary parts of a column's rows: the column's start, then one Advance by delta per
 // row. Every column that starts from the same value walks the same sequence, so the parts are
 // kept from one column to the next and only extended as far as a column needs them.
-class TRowParts {
+class TRowImaginaryParts {
  public:
-  explicit TRowParts(double delta) : delta_(delta) {}
+  explicit TRowImaginaryParts(double delta) : delta_(delta) {}
 
   // Begins a column whose first row has the imaginary part first.
   void StartColumn(double first);

@@ -1,4 +1,4 @@
-#include "RowParts.h"
+#include "Advance.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,7 +6,6 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/core/Exceptions.h"
 #include "platform/core/Extended.h"
 
 namespace quendrel {
@@ -87,32 +86,6 @@ double AdvanceTimes(double coordinate, double delta, std::int64_t times) {
     lastStep = step;
   }
   return coordinate;
-}
-
-// Columns start from the same value when their start source converts the same text; the bits
-// are compared, so that a start of −0 is not mistaken for one of +0.
-void TRowParts::StartColumn(double first) {
-  if (!parts_.empty() &&
-      std::bit_cast<std::uint64_t>(parts_.front()) == std::bit_cast<std::uint64_t>(first))
-    return;
-  parts_.assign(1, first);
-  overflows_ = false;
-}
-
-void TRowParts::Reserve(std::int64_t rows) {
-  if (rows > 0)
-    parts_.reserve(static_cast<std::size_t>(rows));
-}
-
-std::int64_t TRowParts::Extend(std::int64_t rows) {
-  while (static_cast<std::int64_t>(parts_.size()) < rows && !overflows_) {
-    try {
-      parts_.push_back(Advance(parts_.back(), delta_));
-    } catch (const EOverflow&) {
-      overflows_ = true;
-    }
-  }
-  return std::min(rows, static_cast<std::int64_t>(parts_.size()));
 }
 
 }  // namespace quendrel
