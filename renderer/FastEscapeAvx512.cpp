@@ -262,9 +262,11 @@ void StoreCounts(const TGroup& group, const std::array<__mmask8, Vectors>& count
 // are and the test runs between them: first on one vector, the probe, every ProbeInterval turns
 // (from turn BackOffAfter on the interval doubles while nothing repeats, up to
 // LongestProbeInterval); once the probe found a repeat, on every vector every CheckInterval
-// turns. A column tests its first group; after a group that ran all its turns without a repeat
-// it tests none, after one whose lanes all escaped it skips the next group, and after a group
-// that ran all its turns untested it tests the next.
+// turns, the interval doubling (up to LongestProbeInterval) after each test that stopped no
+// lane, as the lanes left then are mostly ones that do not repeat. A column tests its first
+// group; after a group that ran all its turns without a repeat it tests none, after one whose
+// lanes all escaped it skips the next group, and after a group that ran all its turns untested
+// it tests the next.
 constexpr int ProbeInterval = 4;
 constexpr int BackOffAfter = 24;
 constexpr int LongestProbeInterval = 32;
@@ -308,10 +310,12 @@ class TRepeatFinder {
         probeInterval_ = std::min(2 * probeInterval_, LongestProbeInterval);
       return turn + probeInterval_;
     }
+    bool stopped = false;
     for (int v = 0; v < Vectors; ++v)
       if (group[v].active != 0)
-        StopRepeats(group[v], v, live, stats);
-    return turn + CheckInterval;
+        stopped |= StopRepeats(group[v], v, live, stats);
+    checkInterval_ = stopped ? CheckInterval : std::min(2 * checkInterval_, LongestProbeInterval);
+    return turn + checkInterval_;
   }
 
   bool Found() const { return found_; }
@@ -348,6 +352,7 @@ class TRepeatFinder {
   std::array<int, Vectors> kept_{};
   std::array<int, Vectors> next_{};
   int probeInterval_ = ProbeInterval;
+  int checkInterval_ = CheckInterval;
   bool probed_ = false;
   bool found_ = false;
 };
