@@ -2,6 +2,9 @@
 # window: starting it with given locale variables, comparing its drawing area with
 # quendrel-render's picture, and closing it.
 
+# Prints the id of the visible window titled exactly TITLE once there is one; fails after 10 s.
+visible_window() { timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | head -1; }
+
 # Starts a command with the given locale variables and none of the caller's, and waits for
 # its window: start NAME [VARIABLE=VALUE...] -- COMMAND... The process id is left in
 # $work/pid, the window's id in $work/window.
@@ -16,7 +19,7 @@ start() {
   env -u LC_ALL -u LC_NUMERIC -u LANG "${variables[@]}" DBUS_SESSION_BUS_ADDRESS=disabled: \
     QT_QPA_PLATFORM=xcb "$@" 2>>"$work/programs.log" &
   echo $! >"$work/pid"
-  timeout 10 xdotool search --sync --onlyvisible --name "^$name\$" | head -1 >"$work/window"
+  visible_window "$name" >"$work/window"
   # Without a window manager, the window gets the input focus as one would give it.
   xdotool windowfocus "$(cat "$work/window")"
 }

@@ -68,8 +68,7 @@ plotter=$(cat "$work/pid")
 pids+=("$plotter")
 window=$(cat "$work/window")
 press_enter
-box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Plotter$' | head -1) ||
-  fail "no error box titled Plotter"
+box=$(visible_window Plotter) || fail "no error box titled Plotter"
 closed() { ! xdotool search --onlyvisible --name '^Plotter$' >/dev/null; }
 if [ -n "${box:-}" ]; then
   # Closing the window while the box is open is refused, as the box is modal. The close
@@ -86,8 +85,7 @@ if [ -n "${box:-}" ]; then
   # The program goes on working: Enter gives the box again, which its close button closes.
   xdotool windowfocus "$window"
   press_enter
-  box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Plotter$' | head -1) ||
-    fail "no second error box"
+  box=$(visible_window Plotter) || fail "no second error box"
   "$close_window" "$box" || fail "could not ask the second box to close"
   wait_for closed || fail "the second error box did not close"
 fi
@@ -100,7 +98,7 @@ fraktal=$(cat "$work/pid")
 pids+=("$fraktal")
 window=$(cat "$work/window")
 press_enter
-box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Fraktal$' | head -1) ||
+box=$(visible_window Fraktal) ||
   fail "no error box titled Fraktal: $(xdotool search --onlyvisible --name . getwindowname %@ | sort -u | tr '\n' ' ')"
 if [ -n "${box:-}" ]; then
   "$close_window" "$box" || fail "could not ask the Fraktal box to close"
