@@ -216,6 +216,83 @@ class NavigationTest : public QObject {
     QCOMPARE(form_->PaintBox1->Picture(), before);
   }
 
+  // Zoomed out notch by notch about the middle, the view comes to reach beyond the single
+  // range, where Start would stop with an overflow part of the way: from there on, the wheel
+  // does nothing, and the fields and the picture stay those of the last view drawn whole.
+  void TheWheelStopsWhereTheViewWouldOverflow() {
+    SetTexts({"-3E37", "-2E37", "1E35"});
+    QVERIFY(CloseEveryBoxWhile([this] {
+              QTest::mouseClick(form_->Button1, Qt::LeftButton);
+            }).isEmpty());
+    QVERIFY(navigator_->Shown());
+    std::optional<TView> last;
+    int drawn = 0;
+    for (int notch = 1; notch <= 10 && !last; ++notch) {
+      const TView before = *navigator_->Shown();
+      QVERIFY(CloseEveryBoxWhile([this] { Turn(QPoint(384, 279), -120); }).isEmpty());
+      if (*navigator_->Shown() == before) {
+        last = before;
+      } else {
+        ExpectShownAndDrawn(ViewZoomed(before, 384, 279, 1 / TNavigator::WheelFactor));
+        ++drawn;
+      }
+    }
+    QVERIFY(last);
+    QCOMPARE(drawn, 6);
+    const QStringList texts = Texts();
+    QVERIFY(CloseEveryBoxWhile([this] { Turn(QPoint(384, 279), -120 * 3); }).isEmpty());
+    QCOMPARE(Texts(), texts);
+    ExpectShownAndDrawn(last);
+  }
+
+  // Near the single range, an action whose view Start would not draw whole, as a point of it
+  // lies beyond that range, is not offered: nothing is started and the fields stay.
+  void AViewBeyondTheSingleRangeChangesNothing_data() {
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("the menu's zoom out, to the right of the range")
+        << QStringList{"2,5E38", "0", "1E35"} << "zoom out";
+    QTest::newRow("the wheel, below the range") << QStringList{"0", "-3,4E38", "1E34"} << "wheel";
+    QTest::newRow("the picture dragged to the left, beyond the right of the range")
+        << QStringList{"2,6E38", "0", "1E35"} << "drag left";
+    QTest::newRow("the picture dragged down, with a negative delta, beyond the range")
+        << QStringList{"0", "3,35E38", "-1E35"} << "drag down";
+    QTest::newRow("a thin rectangle at the bottom, whose view reaches below the range")
+        << QStringList{"0", "2,842E38", "1E35"} << "rectangle";
+  }
+  void AViewBeyondTheSingleRangeChangesNothing() {
+    QFETCH(QStringList, fields);
+    QFETCH(QString, action);
+    SetTexts(fields);
+    QVERIFY(CloseEveryBoxWhile([this] {
+              QTest::mouseClick(form_->Button1, Qt::LeftButton);
+            }).isEmpty());
+    QVERIFY(navigator_->Shown());
+    const QImage before = form_->PaintBox1->Picture();
+    const QList<SeenBox> boxes = CloseEveryBoxWhile([&] {
+      TPaintBox* area = form_->PaintBox1;
+      if (action == QLatin1String("zoom out")) {
+        ChooseFromTheMenu(QPoint(400, 300), QStringLiteral("Herauszoomen"));
+      } else if (action == QLatin1String("wheel")) {
+        Turn(QPoint(400, 300), -120);
+      } else if (action.startsWith(QLatin1String("drag"))) {
+        const QPoint to =
+            action == QLatin1String("drag left") ? QPoint(300, 300) : QPoint(400, 400);
+        QTest::mousePress(area, Qt::MiddleButton, {}, QPoint(400, 300));
+        QTest::mouseMove(area, to);
+        QTest::mouseRelease(area, Qt::MiddleButton, {}, to);
+      } else {
+        QTest::mousePress(area, Qt::LeftButton, {}, QPoint(10, 550));
+        QTest::mouseMove(area, QPoint(700, 558));
+        QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(700, 558));
+      }
+    });
+    QVERIFY(boxes.isEmpty());
+    QCOMPARE(Texts(), fields);
+    QCOMPARE(clicks_->count(), 1);
+    QCOMPARE(form_->PaintBox1->Picture(), before);
+  }
+
   // With a decimal point the default texts are rejected: no picture, so the mouse does nothing.
   void BeforeAnyPictureTheMouseDoesNothing() {
     SetDecimalSeparator(U'.');
