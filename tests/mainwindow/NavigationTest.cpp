@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QMenu>
+#include <QMimeData>
 #include <QProcess>
 #include <QRubberBand>
 #include <QSignalSpy>
@@ -42,7 +43,11 @@ class NavigationTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { SetDecimalSeparator(U','); }
+  // The dialogs are Qt's own, which the tests answer, wherever a platform would offer others.
+  void initTestCase() {
+    SetDecimalSeparator(U',');
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+  }
   void cleanupTestCase() { SetDecimalSeparator(U'.'); }
 
   void init() {
@@ -387,6 +392,128 @@ class NavigationTest : public QObject {
     QVERIFY(QDir(folder.path()).isEmpty());
   }
 
+  // A Start that stops part of the way redraws the left columns and leaves the old picture on
+  // the right, a picture that no view gives: it is saved and copied as it is shown, with no
+  // view, and the view's texts come back with the next picture drawn whole. A Start that stops
+  // before it draws leaves the picture, and its view, as they were.
+  void APictureThatNoViewGivesIsSavedWithoutAView_data() {
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<bool>("keepsItsView");
+    QTest::newRow("an overflow part of the way") << QStringList{"3E38", "-1,3", "1E35"} << false;
+    QTest::newRow("an overflow at the first column")
+        << QStringList{"-2,3", "1E400", "0,005"} << true;
+    QTest::newRow("a rejected field") << QStringList{"-2,3", "x", "0,005"} << true;
+  }
+  void APictureThatNoViewGivesIsSavedWithoutAView() {
+    QFETCH(QStringList, fields);
+    QFETCH(bool, keepsItsView);
+    StartWithTheDefaults();
+    const QImage defaultView = form_->PaintBox1->Picture();
+    SetTexts(fields);
+    QCOMPARE(
+        CloseEveryBoxWhile([this] { QTest::mouseClick(form_->Button1, Qt::LeftButton); }).size(),
+        1);
+    const QImage picture = form_->PaintBox1->Picture();
+    QCOMPARE(picture == defaultView, keepsItsView);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("shown.png"));
+    QVERIFY(SaveAs(path, [this] { SaveFromTheMenu(); }).isEmpty());
+    const QImage saved(path);
+    QCOMPARE(FirstDifference(saved.convertToFormat(QImage::Format_RGB32), picture), QString());
+    const QString again = folder.filePath(QStringLiteral("again.png"));
+    QProcess render;
+    render.start(QStringLiteral(QUENDREL_RENDER),
+                 {QStringLiteral("--view-of"), path, QStringLiteral("-o"), again});
+    QVERIFY(render.waitForFinished());
+    if (keepsItsView) {
+      QCOMPARE(saved.text(QStringLiteral("Quendrel a")), Defaults[0]);
+      QCOMPARE(render.exitCode(), 0);
+      QCOMPARE(FirstDifference(QImage(again).convertToFormat(QImage::Format_RGB32), picture),
+               QString());
+    } else {
+      for (const char* key : {"Quendrel a", "Quendrel b", "Quendrel delta", "Quendrel separator"})
+        QVERIFY2(!saved.textKeys().contains(QLatin1String(key)), key);
+      QVERIFY(render.exitCode() != 0);
+      QVERIFY(!QFileInfo::exists(again));
+    }
+
+    ChooseFromTheMenu(QPoint(5, 5), QStringLiteral("Bild kopieren"));
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(copied && copied->hasImage() && !copied->hasText());
+    QCOMPARE(FirstDifference(
+                 qvariant_cast<QImage>(copied->imageData()).convertToFormat(QImage::Format_RGB32),
+                 picture),
+             QString());
+
+    // The next picture drawn whole names its view again.
+    SetTexts(Defaults);
+    StartWithTheDefaults();
+    const QString next = folder.filePath(QStringLiteral("next.png"));
+    QVERIFY(SaveAs(next, [this] { SaveFromTheMenu(); }).isEmpty());
+    QCOMPARE(QImage(next).text(QStringLiteral("Quendrel delta")), Defaults[2]);
+  }
+
+  // PNG data is written only under a name that ends in .png, whatever its case; a name without
+  // a suffix is given it by the dialog.
+  void APictureIsSavedOnlyUnderAPngName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("saved");  // none: refused
+    QTest::newRow("a JPEG name") << "bild.jpg"
+                                 << "";
+    QTest::newRow("a PNG name with another suffix after it") << "bild.png.jpg"
+                                                             << "";
+    QTest::newRow("a suffix in capitals") << "Bild.PNG"
+                                          << "Bild.PNG";
+    QTest::newRow("no suffix") << "bild"
+                               << "bild.png";
+  }
+  void APictureIsSavedOnlyUnderAPngName() {
+    QFETCH(QString, name);
+    QFETCH(QString, saved);
+    StartWithTheDefaults();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(name);
+    const QList<SeenBox> boxes =
+        SaveAs(path, [this] { QTest::keyClick(form_.get(), Qt::Key_S, Qt::ControlModifier); });
+    const QStringList files =
+        QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    if (saved.isEmpty()) {
+      QCOMPARE(boxes.size(), 1);
+      QCOMPARE(boxes[0].text,
+               "'" + path + "' endet nicht auf .png: Bilder werden nur als PNG gespeichert.");
+      QVERIFY(files.isEmpty());
+    } else {
+      QVERIFY(boxes.isEmpty());
+      QCOMPARE(files, QStringList{saved});
+      QCOMPARE(FirstDifference(QImage(folder.filePath(saved)).convertToFormat(QImage::Format_RGB32),
+                               form_->PaintBox1->Picture()),
+               QString());
+    }
+  }
+
+  // The dialog opens in the folder of the last picture saved; a save that failed, into a folder
+  // that does not exist or under a name that is refused, leaves it there.
+  void TheDialogOpensWhereAPictureWasLastSaved() {
+    StartWithTheDefaults();
+    QTemporaryDir folder;
+    const QString saved = QDir(folder.path()).absolutePath();
+    const auto save = [this] { SaveFromTheMenu(); };
+    QString openedIn;
+    QVERIFY(SaveAs(folder.filePath(QStringLiteral("first.png")), save, &openedIn).isEmpty());
+    QCOMPARE(openedIn, QDir::currentPath());
+    const QString missing = folder.filePath(QStringLiteral("missing/picture.png"));
+    QCOMPARE(SaveAs(missing, save, &openedIn).size(), 1);
+    QCOMPARE(openedIn, saved);
+    QTemporaryDir other;
+    QCOMPARE(SaveAs(other.filePath(QStringLiteral("picture.jpg")), save, &openedIn).size(), 1);
+    QCOMPARE(openedIn, saved);
+    QVERIFY(SaveAs(other.filePath(QStringLiteral("second.png")), save, &openedIn).isEmpty());
+    QCOMPARE(openedIn, saved);
+    QVERIFY(SaveAs(folder.filePath(QStringLiteral("third.png")), save, &openedIn).isEmpty());
+    QCOMPARE(openedIn, QDir(other.path()).absolutePath());
+  }
+
   void TheMenuOffersOnlyWhatCanAct() {
     StartWithTheDefaults();
     const QStringList enabled = EnabledMenuEntries(QPoint(10, 10));
@@ -426,8 +553,10 @@ class NavigationTest : public QObject {
   }
 
   // Runs the action, which opens the dialog to save the picture, answers the dialog with the
-  // path, and returns the error boxes that follow.
-  QList<SeenBox> SaveAs(const QString& path, const std::function<void()>& action) {
+  // path, and returns the error boxes that follow; openedIn, if given, takes the folder the
+  // dialog opened in.
+  QList<SeenBox> SaveAs(const QString& path, const std::function<void()>& action,
+                        QString* openedIn = nullptr) {
     bool answered = false;
     QTimer watcher;
     watcher.setInterval(5);
@@ -435,6 +564,8 @@ class NavigationTest : public QObject {
       if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
         answered = true;
         watcher.stop();
+        if (openedIn)
+          *openedIn = dialog->directory().absolutePath();
         dialog->selectFile(path);
         static_cast<QDialog*>(dialog)->accept();
       }
@@ -478,6 +609,9 @@ class NavigationTest : public QObject {
       QFAIL(qPrintable(entry + " is not in the menu"));
     });
   }
+  // After an error box the offscreen platform leaves no window active, which the shortcut
+  // needs; the menu saves alike.
+  void SaveFromTheMenu() { ChooseFromTheMenu(QPoint(10, 10), QStringLiteral("Bild speichern…")); }
   QStringList EnabledMenuEntries(QPoint at) {
     QStringList enabled;
     WithTheMenu(at, [&](QMenu& menu) {
