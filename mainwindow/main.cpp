@@ -49,8 +49,8 @@ int main(int argc, char* argv[]) {
   // Saving a picture beyond the file size limit fails with EFBIG and is told in the error box,
   // instead of ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
-  // Nor does a display that does not answer, or a platform plugin that Qt cannot load, end the
-  // program with Qt's abort: the user learns which display it could not open.
+  // A display that does not answer, or a platform plugin that Qt cannot load, would end the
+  // program with Qt's abort as well; the user learns instead which display it could not open.
   quendrel::TDisplayOpening opening("quendrel: cannot open " + quendrel::DisplaysNamed() +
                                     " to show the window on; quendrel-render draws a view into "
                                     "a PNG file without one\n");
