@@ -17,6 +17,7 @@
 
 #include "mainwindow/SavePicture.h"
 #include "platform/core/DecimalSeparator.h"
+#include "platform/core/Exceptions.h"
 #include "platform/core/ReadFieldValue.h"
 #include "platform/core/ShortestText.h"
 #include "platform/core/Utf8.h"
@@ -98,7 +99,17 @@ TNavigator::~TNavigator() {
 void TNavigator::Start() {
   const TViewTexts texts{form_.Edit1->text(), form_.Edit2->text(), form_.Edit3->text()};
   const auto goingTo = std::exchange(goingTo_, std::nullopt);
-  startCommand_();
+  // A Start that stops part of the way, once it has drawn, leaves a picture that no view gives:
+  // its new columns on the left, the old picture on the right.
+  const QImage before = form_.PaintBox1->Picture();
+  try {
+    startCommand_();
+  } catch (...) {
+    if (form_.PaintBox1->Picture() != before)
+      pictureShowsView_ = false;
+    throw;
+  }
+  pictureShowsView_ = true;
   shown_ = TView{FieldNumber(texts.a), FieldNumber(texts.b), FieldNumber(texts.delta),
                  form_.PaintBox1->width(), form_.PaintBox1->height()};
   shownTexts_ = {texts.a.toStdString(), texts.b.toStdString(), texts.delta.toStdString(),
@@ -160,9 +171,16 @@ void TNavigator::Save() {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return;
   const QString path = dialog.selectedFiles().front();
-  saveFolder_ = QFileInfo(path).absolutePath();
-  Application().Dispatch(
-      [this, &path] { SavePicture(form_.PaintBox1->Picture(), shownTexts_, path); });
+  Application().Dispatch([this, &path] {
+    // A name is not given PNG data under another suffix.
+    if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+      throw Exception("'" + path.toStdString() +
+                      "' endet nicht auf .png: Bilder werden nur als PNG gespeichert");
+    SavePicture(form_.PaintBox1->Picture(),
+                pictureShowsView_ ? std::optional(shownTexts_) : std::nullopt, path);
+    // The dialog opens next in the folder of the last picture saved, not of a save that failed.
+    saveFolder_ = QFileInfo(path).absolutePath();
+  });
 }
 
 // Watches the whole application, for the events of the window's widgets.

@@ -37,7 +37,8 @@ struct TViewTexts {
 // - Alt+Left and Alt+Right, and the mouse's back and forward buttons, go back and forward
 //   through the views that Start drew.
 // - Ctrl+S saves the picture as a PNG that names its view (quendrel-render --view-of redraws
-//   it), the menu copies it as well.
+//   it), the menu copies it as well. A picture that no view gives, left by a Start that stopped
+//   part of the way, is saved as it is shown, without a view.
 class TNavigator : public QObject {
   Q_OBJECT
 
@@ -88,6 +89,8 @@ class TNavigator : public QObject {
   std::optional<std::ptrdiff_t> goingTo_;
   std::optional<TView> shown_;
   TPngView shownTexts_;
+  // Whether the drawing area's picture is the view shown, so that a saved picture names it.
+  bool pictureShowsView_ = false;
 
   TDrag drag_ = TDrag::None;
   QPoint dragFrom_;

@@ -23,10 +23,10 @@ QHash<QRgb, std::uint8_t> CountsOfColours() {
   return counts;
 }
 
-void WriteAsPng(const QImage& picture, const TPngView& view, std::FILE* file) {
+void WriteAsPng(const QImage& picture, const std::optional<TPngView>& view, std::FILE* file) {
   static const QHash<QRgb, std::uint8_t> countsOfColours = CountsOfColours();
   const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
-  const std::vector<TPngText> texts = PngViewTexts(view);
+  const std::vector<TPngText> texts = view ? PngViewTexts(*view) : std::vector<TPngText>();
   TPngWriter writer(file, pixels.width(), pixels.height(), texts);
   std::vector<std::uint8_t> counts(static_cast<std::size_t>(pixels.width()));
   std::vector<std::uint8_t> row(PngRowBytes(pixels.width()));
@@ -46,7 +46,7 @@ void WriteAsPng(const QImage& picture, const TPngView& view, std::FILE* file) {
 
 }  // namespace
 
-void SavePicture(const QImage& picture, const TPngView& view, const QString& path) {
+void SavePicture(const QImage& picture, const std::optional<TPngView>& view, const QString& path) {
   try {
     TOutputFile output(path.toStdString());
     output.Commit([&](std::FILE* file) { WriteAsPng(picture, view, file); });

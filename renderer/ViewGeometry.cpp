@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Advance.h"
+#include "BandSweep.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Extended.h"
 
@@ -31,10 +32,14 @@ std::optional<double> Stored(Extended value) {
 }
 
 // A view is offered only where its step is a normal double: a subnormal one loses its
-// precision, and zero draws one point.
+// precision, and zero draws one point. Nor is one offered that the sweep would not draw whole,
+// stopping with an overflow where a point lies beyond the single range: its picture would
+// part from its numbers.
 std::optional<TView> Offered(const TView& view) {
   if (!std::isfinite(view.a) || !std::isfinite(view.b) || !std::isfinite(view.delta) ||
       std::fabs(view.delta) < DBL_MIN)
+    return std::nullopt;
+  if (TBandSweep(view.a, view.b, view.delta, view.width, view.height).Overflows())
     return std::nullopt;
   return view;
 }

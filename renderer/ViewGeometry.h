@@ -25,7 +25,8 @@ std::optional<double> RowPart(const TView& view, int y);
 
 // The views that navigating from a view leads to, each of the same size and orientation. Each
 // is nothing where one of its numbers would leave the double range or its step would become
-// zero or subnormal.
+// zero or subnormal, and where its sweep would stop with an overflow, as a point of it lies
+// beyond the single range.
 
 // The smallest view that holds the rectangle of pixels between two corners (in either order,
 // each clamped to the target), centred on it: the rectangle's points lie between the first

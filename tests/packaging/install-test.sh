@@ -64,16 +64,13 @@ for overrides in "$work"/unpacked/usr/share/lintian/overrides/*; do
     END { exit bad }' "$overrides" || fail "a lintian override without its reason"
 done
 
-# The packaged programs carry Debian's hardening. Two of hardening-check's checks cannot see
-# it on Debian 12 and are left out:
-# - control flow protection, because Debian 12's C start files (Scrt1.o, crti.o, crtn.o) carry
-#   no CET marks, so no program linked there is marked, however its own code was compiled; that
-#   code's functions begin with endbr64 all the same, checked below on the build tree;
-# - fortified functions for quendrel, whose code makes no call of a known size: its only
-#   candidates are the standard library's copies within containers, which _FORTIFY_SOURCE
-#   cannot check; quendrel-render, built with the same flags, shows them.
+# The packaged programs carry Debian's hardening. One of hardening-check's checks cannot see it
+# on Debian 12 and is left out: control flow protection, because Debian 12's C start files
+# (Scrt1.o, crti.o, crtn.o) carry no CET marks, so no program linked there is marked, however
+# its own code was compiled; that code's functions begin with endbr64 all the same, checked
+# below on the build tree.
 hardening-check --nocfprotection "$work/unpacked/usr/bin/quendrel-render" || fail "quendrel-render hardening"
-hardening-check --nocfprotection --nofortify "$work/unpacked/usr/bin/quendrel" || fail "quendrel hardening"
+hardening-check --nocfprotection "$work/unpacked/usr/bin/quendrel" || fail "quendrel hardening"
 for program in mainwindow/quendrel tools/quendrel-render; do
   objdump -d --no-show-raw-insn --disassemble=main "$build/$program" | grep -A1 '<main>:' |
     grep -q endbr64 || fail "$program's main does not begin with endbr64"

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/core/Exceptions.h"
+#include "renderer/Raster.h"
+#include "renderer/SweepRegion.h"
 #include "tests/oracle/MpfrOracle.h"
 
 namespace quendrel {
@@ -125,6 +128,71 @@ TEST(ViewGeometry, ViewsBeyondTheDoubleRangeOrWithASubnormalStepAreNotOffered) {
   EXPECT_EQ(ViewPanned({1.7e308, 0, 1e306, 769, 559}, -100, 0), std::nullopt);
   EXPECT_EQ(ViewHolding({0, 0, 3 * DBL_MIN, 769, 559}, 10, 10, 12, 11), std::nullopt);
   EXPECT_TRUE(ViewZoomed({0, 0, 4 * DBL_MIN, 769, 559}, 400, 300, 0.5));
+}
+
+// Whether the column-by-column sweep on the x87 unit draws the view whole, every column from a,
+// every row from b, without stopping at an overflow.
+bool SweptWhole(double a, double b, double delta, int width, int height) {
+  TCountRaster counts(width, height);
+  try {
+    SweepCountsWith(
+        TEscapeKernel::X87, a, [b] { return b; }, delta, counts);
+  } catch (const EOverflow&) {
+    return false;
+  }
+  return true;
+}
+
+// A picture moved left (or up) continues the old view's sweep, so the view it leads to is drawn
+// whole exactly where the old view's sweep, made that many columns wider (or rows taller),
+// is: the pan is offered there and nowhere else.
+TEST(ViewGeometry, APanIsOfferedExactlyWhereTheSweepDrawsTheViewWhole) {
+  const TView right{3.4e38, -1, 4e33, 40, 3};  // its last column lies 1.3·10³⁵ inside
+  const TView below{0, 3.4e38, 4e33, 3, 40};
+  const TView above{0, -3.4e38, -4e33, 3, 40};  // walked upwards
+  int refused = 0;
+  for (int moved = 0; moved <= 200; ++moved) {
+    SCOPED_TRACE(moved);
+    EXPECT_EQ(ViewPanned(right, -moved, 0).has_value(),
+              SweptWhole(right.a, right.b, right.delta, right.width + moved, right.height));
+    EXPECT_EQ(ViewPanned(below, 0, -moved).has_value(),
+              SweptWhole(below.a, below.b, below.delta, below.width, below.height + moved));
+    EXPECT_EQ(ViewPanned(above, 0, -moved).has_value(),
+              SweptWhole(above.a, above.b, above.delta, above.width, above.height + moved));
+    refused += !ViewPanned(right, -moved, 0);
+  }
+  EXPECT_GT(refused, 100);
+  EXPECT_LT(refused, 200);
+}
+
+// Near the single range, a zoom or a rectangle is offered where the sweep draws the view it
+// leads to whole, and not where a point of it would lie beyond the range.
+TEST(ViewGeometry, AViewWhoseSweepWouldOverflowIsNotOffered) {
+  const struct {
+    const char* what;
+    std::optional<TView> view;
+    bool offered;
+  } cases[] = {
+      {"zoomed out, to the right of the range",
+       ViewZoomed({2.5e38, 0, 1e35, 769, 559}, 400, 300, 2), false},
+      {"zoomed out, within it", ViewZoomed({2e38, 0, 1e35, 769, 559}, 400, 300, 2), true},
+      {"zoomed out, below it", ViewZoomed({0, -3.4e38, 1e34, 769, 559}, 400, 300, 1.5L), false},
+      {"zoomed out, above it, walked upwards",
+       ViewZoomed({0, 3.4e38, -1e34, 769, 559}, 400, 300, 1.5L), false},
+      {"zoomed in, at its edge", ViewZoomed({2.63e38, 0, 1e35, 769, 559}, 768, 1, 0.5L), true},
+      {"a thin rectangle at the bottom, whose view reaches below it",
+       ViewHolding({0, 2.842e38, 1e35, 769, 559}, 10, 550, 700, 558), false},
+      {"a rectangle inside", ViewHolding({0, 2.842e38, 1e35, 769, 559}, 300, 200, 400, 260), true},
+      {"the wheel example, seventh notch out",
+       ViewZoomed({-3e37, -2e37, 1e35, 769, 559}, 384, 279, std::pow(std::sqrt(2.0L), 7)), false},
+  };
+  for (const auto& [what, view, offered] : cases) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(view.has_value(), offered);
+    if (view) {
+      EXPECT_TRUE(SweptWhole(view->a, view->b, view->delta, view->width, view->height));
+    }
+  }
 }
 
 }  // namespace
