@@ -17,10 +17,10 @@ using TPngByteSource = std::function<std::size_t(std::uint8_t* data, std::size_t
 // as tEXt, zTXt or iTXt, and the picture itself is skipped, never decoded. Memory stays below
 // a bound whatever the file declares, and the time grows with its bytes.
 //
-// Raises std::runtime_error with the reason, in words that follow "the file": the CRC of a
-// chunk that is wrong, a chunk longer than a PNG may hold, a header that is no PNG's, a file
-// cut short, a text of the view missing, held twice, longer than PngViewTextBytes, with a NUL
-// character or, in iTXt, no UTF-8.
+// Raises std::runtime_error with the reason, which speaks of the file as "it": a chunk whose
+// CRC is wrong, a chunk longer than a PNG may hold, a header that is no PNG's, a file cut
+// short, a text of the view missing, held twice, longer than PngViewTextBytes, with a NUL
+// character or, in iTXt, no UTF-8; or the source's own error.
 TPngView ReadPngView(const TPngByteSource& source);
 
 }  // namespace quendrel
