@@ -46,7 +46,9 @@ argument or after "=" (--a=-2.3).
 A PNG names its view in four texts: "Quendrel a", "Quendrel b" and "Quendrel delta",
 the numbers as they were given (or the defaults), and "Quendrel separator", their
 decimal separator. The window writes the same texts into the pictures it saves, from its
-fields; --view-of reads them.
+fields; --view-of reads them wherever the PNG holds them (tEXt, zTXt or iTXt, before or
+after the picture), from a file, a pipe or a FIFO, and never decodes the picture. Each
+holds at most 131072 bytes; a PNG with a text of the view twice, or damaged, is refused.
 
 The file appears whole or not at all: it is written to an unnamed file beside it, which
 takes its name only when complete, and a symbolic link is followed to the file it names.
@@ -104,25 +106,45 @@ const char* const RenderVersion = "quendrel-render " QUENDREL_VERSION "\n";
 
 namespace {
 
+// A text as a message quotes it: whole where it is short, else by its beginning, so that one
+// line says what is wrong however long the text (a field of the window may hold megabytes).
+std::string Excerpt(const std::string& text) {
+  constexpr std::size_t ShownBytes = 64;
+  if (text.size() <= ShownBytes)
+    return text;
+  std::size_t end = ShownBytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+    --end;
+  return text.substr(0, end) + "...";
+}
+
 // A number converted as the window converts a field's text and stored into a double, the
-// errors worded as the window's error box words them, with its full stop.
-double ParseNumber(const std::string& text, char32_t separator) {
+// errors worded as the window's error box words them, with its full stop, after where the text
+// came from ("" for the command line).
+double ParseNumber(const std::string& text, char32_t separator, const std::string& origin) {
   try {
     return StoreDouble(ReadFieldValue(text, separator));
+  } catch (const EConvertError& error) {
+    // The window's message begins with the whole text in quotes.
+    const std::string& message = error.Message();
+    const std::string quoted = "'" + text + "'";
+    if (!message.starts_with(quoted))
+      throw TUsageError(origin + message + ".");
+    throw TUsageError(origin + "'" + Excerpt(text) + message.substr(text.size() + 1) + ".");
   } catch (const Exception& error) {
-    throw TUsageError(error.Message() + ".");
+    throw TUsageError(origin + error.Message() + ".");
   }
 }
 
 // A character that a number's text holds anyway cannot separate its fraction as well: with
 // "e" as the separator, 1e5 would read as 1.5.
-char32_t ParseSeparator(const std::string& text) {
+char32_t ParseSeparator(const std::string& text, const std::string& origin = "--separator: ") {
   const auto separator = SoleCharacterOf(text);
   if (!separator)
-    throw TUsageError("--separator: '" + text + "' is not a single character");
+    throw TUsageError(origin + "'" + Excerpt(text) + "' is not a single character");
   const std::u32string_view taken = U"0123456789+-eE ";
   if (taken.find(*separator) != taken.npos)
-    throw TUsageError("--separator: '" + text +
+    throw TUsageError(origin + "'" + text +
                       "' cannot be the separator, it is part of a number's text");
   return *separator;
 }
@@ -223,7 +245,8 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
     }
   }
   // A number is taken from the command line, else from the PNG named by --view-of; one given
-  // neither way keeps its default, which the PNG names in the separator's writing.
+  // neither way keeps its default, which the PNG names in the separator's writing. An error in
+  // a text of the PNG names the file and the text.
   std::optional<TPngView> file;
   if (viewOf) {
     try {
@@ -232,21 +255,26 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
       throw TUsageError(std::string("--view-of: ") + error.what());
     }
   }
+  const auto fileText = [&](const char* key) {
+    return "--view-of " + *viewOf + ", text '" + key + "': ";
+  };
   TPngView& texts = options.texts;
   texts.separator = separator.value_or(file ? file->separator : ".");
-  const char32_t separatorCharacter = ParseSeparator(texts.separator);
+  const char32_t separatorCharacter =
+      separator || !file ? ParseSeparator(texts.separator)
+                         : ParseSeparator(texts.separator, fileText(PngViewKeySeparator));
   const auto number = [&](const std::optional<std::string>& given, std::string TPngView::*text,
-                          double& value) {
+                          const char* key, double& value) {
     if (!given && !file) {
       texts.*text = ShortestText(value, separatorCharacter).value_or("");
       return;
     }
     texts.*text = given ? *given : *file.*text;
-    value = ParseNumber(texts.*text, separatorCharacter);
+    value = ParseNumber(texts.*text, separatorCharacter, given ? "" : fileText(key));
   };
-  number(a, &TPngView::a, options.a);
-  number(b, &TPngView::b, options.b);
-  number(delta, &TPngView::delta, options.delta);
+  number(a, &TPngView::a, PngViewKeyA, options.a);
+  number(b, &TPngView::b, PngViewKeyB, options.b);
+  number(delta, &TPngView::delta, PngViewKeyDelta, options.delta);
   if (options.output.empty())
     options.output = options.format->defaultFile;
   return options;
