@@ -1,6 +1,8 @@
 #include "mainwindow/SavePicture.h"
 
 #include <QHash>
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "picturefile/OutputFile.h"
@@ -47,6 +49,12 @@ void WriteAsPng(const QImage& picture, const std::optional<TPngView>& view, std:
 }  // namespace
 
 void SavePicture(const QImage& picture, const std::optional<TPngView>& view, const QString& path) {
+  // A field may hold any text, but a picture records its view only in texts no longer than
+  // every reader of views takes.
+  if (view && std::max({view->a.size(), view->b.size(), view->delta.size()}) > PngViewTextBytes)
+    throw Exception("'" + path.toStdString() + "' kann nicht geschrieben werden: Ein Feld hält " +
+                    "mehr als " + std::to_string(PngViewTextBytes) +
+                    " Bytes Text, mehr als ein Bild von seiner Ansicht festhält");
   try {
     TOutputFile output(path.toStdString());
     output.Commit([&](std::FILE* file) { WriteAsPng(picture, view, file); });

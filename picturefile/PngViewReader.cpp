@@ -235,6 +235,12 @@ TPngView ReadPngView(const TPngByteSource& source) {
     if (chunk.Is("IEND"))
       break;
   }
+  // A picture the window saved after a Start that stopped part of the way shows no view and
+  // carries none of the texts.
+  if (std::none_of(texts.begin(), texts.end(), [](const auto& text) { return text.has_value(); }))
+    throw std::runtime_error("it records no view (it has none of the texts " + Quoted(ViewKeys[0]) +
+                             ", " + Quoted(ViewKeys[1]) + ", " + Quoted(ViewKeys[2]) + " and " +
+                             Quoted(ViewKeys[3]) + ")");
   for (std::size_t k = 0; k < ViewKeys.size(); ++k)
     if (!texts[k])
       throw std::runtime_error("it has no text " + Quoted(ViewKeys[k]));

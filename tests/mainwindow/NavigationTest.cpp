@@ -392,6 +392,21 @@ class NavigationTest : public QObject {
     QVERIFY(QDir(folder.path()).isEmpty());
   }
 
+  // A field holds any text, a picture's view texts only so much: a view of longer texts is not
+  // saved, in German, and leaves no file.
+  void AViewTooLongToRecordIsNotSaved() {
+    SetTexts({"-2,3" + QString(200000, u' '), "-1,3", "0,005"});
+    QVERIFY(CloseEveryBoxWhile([this] { form_->Button1->click(); }).isEmpty());
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("long.png"));
+    const QList<SeenBox> boxes = SaveAs(path, [this] { SaveFromTheMenu(); });
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, "'" + path +
+                                "' kann nicht geschrieben werden: Ein Feld hält mehr als 131072 "
+                                "Bytes Text, mehr als ein Bild von seiner Ansicht festhält.");
+    QVERIFY(QDir(folder.path()).isEmpty());
+  }
+
   // A Start that stops part of the way redraws the left columns and leaves the old picture on
   // the right, a picture that no view gives: it is saved and copied as it is shown, with no
   // view, and the view's texts come back with the next picture drawn whole. A Start that stops

@@ -356,7 +356,7 @@ expect_failure 2 "--view-of: cannot read a view from $work/none.png: No such fil
   --view-of "$work/none.png" -o x.png
 expect_failure 2 "--view-of: cannot read a view from $work/text.png: it is no PNG" \
   --view-of "$work/text.png" -o x.png
-expect_failure 2 "--view-of: cannot read a view from $work/plain.png: it has no text 'Quendrel a'" \
+expect_failure 2 "--view-of: cannot read a view from $work/plain.png: it records no view (it has none of the texts 'Quendrel a', 'Quendrel b', 'Quendrel delta' and 'Quendrel separator')" \
   --view-of "$work/plain.png" -o x.png
 "$render" --help | grep -q '"Quendrel separator"' || fail "help names no texts of the view"
 
