@@ -22,6 +22,7 @@
 #include "platform/core/Utf8.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/Colors.h"
+#include "renderer/ReadableView.h"
 
 namespace quendrel {
 
@@ -258,11 +259,11 @@ void TNavigator::Release(QMouseEvent& event) {
   if (pan) {
     const QPoint moved = to - from;
     if (!moved.isNull())
-      Go(ViewPanned(view, moved.x(), moved.y()));
+      Go(ReadablePanned(view, moved.x(), moved.y()));
   } else if ((to - from).manhattanLength() <= ClickDistance) {
-    Go(ViewZoomed(view, from.x(), from.y(), 0.5L));
+    Go(ReadableZoomed(view, from.x(), from.y(), 0.5L));
   } else {
-    Go(ViewHolding(view, from.x(), from.y(), to.x(), to.y()));
+    Go(ReadableHolding(view, from.x(), from.y(), to.x(), to.y()));
   }
 }
 
@@ -283,13 +284,13 @@ void TNavigator::Wheel(QWheelEvent& event) {
     return;
   wheelTurn_ -= notches * WheelNotch;
   const QPoint at = event.position().toPoint();
-  Go(ViewZoomed(*shown_, at.x(), at.y(), std::pow(WheelFactor, notches)));
+  Go(ReadableZoomed(*shown_, at.x(), at.y(), std::pow(WheelFactor, notches)));
 }
 
 void TNavigator::ContextMenu(QPoint at, QPoint global) {
   QMenu menu;
   menu.addAction(QStringLiteral("Herauszoomen"),
-                 [this, at] { Go(ViewZoomed(*shown_, at.x(), at.y(), 2.0L)); });
+                 [this, at] { Go(ReadableZoomed(*shown_, at.x(), at.y(), 2.0L)); });
   menu.addAction(QStringLiteral("Zurück"), this, &TNavigator::Back)->setEnabled(CanGoBack());
   menu.addAction(QStringLiteral("Vor"), this, &TNavigator::Forward)->setEnabled(CanGoForward());
   menu.addSeparator();

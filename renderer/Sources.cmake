@@ -13,6 +13,7 @@ set(quendrel_renderer_sources
   FastEscapeAvx512.cpp
   ParallelSweep.cpp ParallelSweep.h
   Raster.cpp Raster.h
+  ReadableView.cpp ReadableView.h
   RowImaginaryParts.cpp RowImaginaryParts.h
   SweepRegion.cpp SweepRegion.h
   SweepThreads.cpp SweepThreads.h
