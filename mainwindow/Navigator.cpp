@@ -15,6 +15,7 @@
 #include <cmath>
 #include <utility>
 
+#include "mainwindow/InfoPanel.h"
 #include "mainwindow/SavePicture.h"
 #include "platform/core/DecimalSeparator.h"
 #include "platform/core/ReadFieldValue.h"
@@ -81,6 +82,7 @@ TNavigator::TNavigator(TForm1& form)
       saveFolder_(QDir::currentPath()) {
   form_.Button1->OnClick = [this] { Start(); };
   qApp->installEventFilter(this);
+  panel_ = new TInfoPanel(form_, *this);
   const auto shortcut = [this](QKeySequence keys, void (TNavigator::*action)()) {
     connect(new QShortcut(keys, &form_), &QShortcut::activated, this, action);
   };
@@ -92,6 +94,7 @@ TNavigator::TNavigator(TForm1& form)
 // The button starts as it did before.
 TNavigator::~TNavigator() {
   form_.Button1->OnClick = startCommand_;
+  delete panel_;
 }
 
 // The history holds each view once in a row: Start on the texts of the view shown adds none.
@@ -111,6 +114,7 @@ void TNavigator::Start() {
     history_.push_back(texts);
     ++current_;
   }
+  emit Drawn();
 }
 
 // A field shows the beginning of a text too long for it, where its sign and first digits are.

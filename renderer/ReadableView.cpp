@@ -16,8 +16,10 @@ namespace quendrel {
 
 namespace {
 
-constexpr Extended EdgeTolerance = 0.25L;  // of the aimed step
-constexpr Extended StepTolerance = 0.01L;  // of the aimed step
+// The search only proposes candidates, in whatever precision the machine's long double has;
+// each is held to the bounds through the conversion of its text and the sweep's own additions.
+constexpr long double EdgeTolerance = 0.25L;  // of the aimed step
+constexpr long double StepTolerance = 0.01L;  // of the aimed step
 // A double has 17 significant digits at most; one more decimal place is never needed.
 constexpr int MostDigits = 18;
 
@@ -30,8 +32,8 @@ struct THeld {
 // What a readable view must keep of the aimed one.
 struct TAim {
   TView view;
-  Extended quarter;  // the tolerance of each edge's point
-  double lastReal;   // the points of the last column and row the sweep computes
+  long double quarter;  // the tolerance of each edge's point
+  double lastReal;      // the points of the last column and row the sweep computes
   double lastImaginary;
   std::optional<THeld> held;
 };
@@ -40,7 +42,7 @@ struct TAim {
 struct TDecimal {
   double value;
   int digits;
-  Extended distance;  // from what it stands in for
+  long double distance;  // from what it stands in for
 };
 
 int LastColumn(const TView& view) {
@@ -51,7 +53,7 @@ int LastRow(const TView& view) {
   return std::max(view.height - 1, 1);
 }
 
-bool Within(Extended value, Extended target, Extended tolerance) {
+bool Within(long double value, long double target, long double tolerance) {
   return std::fabs(value - target) <= tolerance;
 }
 
@@ -75,24 +77,24 @@ std::optional<double> Stored(const std::string& text) {
 // nearest to target first: at each power of ten, from the largest down, the multiples of it
 // next to target. Powers of ten are not exact in binary, so a decimal near an end of the
 // interval may fall just outside it; the caller holds every candidate to the exact bounds.
-std::vector<TDecimal> DecimalsWithin(Extended lo, Extended hi, Extended target) {
+std::vector<TDecimal> DecimalsWithin(long double lo, long double hi, long double target) {
   std::vector<TDecimal> decimals;
   if (!(lo <= hi) || !std::isfinite(lo) || !std::isfinite(hi))
     return decimals;
   if (lo <= 0 && 0 <= hi)
     decimals.push_back({0.0, 1, std::fabs(target)});
-  const Extended largest = std::max(std::fabs(lo), std::fabs(hi));
+  const long double largest = std::max(std::fabs(lo), std::fabs(hi));
   if (largest == 0)
     return decimals;
   const int top = static_cast<int>(std::floor(std::log10(largest)));
   for (int power = top; power > top - MostDigits; --power) {
-    const Extended unit = std::pow(10.0L, static_cast<Extended>(power));
-    const Extended first = std::ceil(lo / unit), last = std::floor(hi / unit);
+    const long double unit = std::pow(10.0L, static_cast<long double>(power));
+    const long double first = std::ceil(lo / unit), last = std::floor(hi / unit);
     if (first > last)
       continue;
     // The multiples on either side of target, and their neighbours, within the interval.
-    const Extended near = std::clamp(std::floor(target / unit), first, last);
-    for (Extended multiple = std::max(first, near - 1); multiple <= std::min(last, near + 2);
+    const long double near = std::clamp(std::floor(target / unit), first, last);
+    for (long double multiple = std::max(first, near - 1); multiple <= std::min(last, near + 2);
          ++multiple) {
       if (multiple == 0 || std::fmod(multiple, 10.0L) == 0)
         continue;  // written with fewer digits at a larger power
@@ -100,8 +102,8 @@ std::vector<TDecimal> DecimalsWithin(Extended lo, Extended hi, Extended target) 
       const std::string digits = std::to_string(whole);
       const auto value = Stored((multiple < 0 ? "-" : "") + digits + "E" + std::to_string(power));
       if (value)
-        decimals.push_back(
-            {*value, static_cast<int>(digits.size()), std::fabs(Extended{*value} - target)});
+        decimals.push_back({*value, static_cast<int>(digits.size()),
+                            std::fabs(static_cast<long double>(*value) - target)});
     }
   }
   std::stable_sort(decimals.begin(), decimals.end(), [](const TDecimal& x, const TDecimal& y) {
@@ -122,14 +124,14 @@ struct TRun {
 // The readable first point of the run with the given step: of the decimals that bring both
 // ends within a quarter of a pixel of the aimed ones (and still hold the rectangle), the one
 // with the fewest digits, else the aimed point itself; nothing where the step lets none do.
-std::optional<TDecimal> ReadableStart(const TRun& run, double delta, Extended quarter) {
-  const Extended span = Extended{delta} * (run.index - 1);
-  Extended lo = std::max(run.first0 - quarter, run.last0 - quarter - span);
-  Extended hi = std::min(run.first0 + quarter, run.last0 + quarter - span);
+std::optional<TDecimal> ReadableStart(const TRun& run, double delta, long double quarter) {
+  const long double span = static_cast<long double>(delta) * (run.index - 1);
+  long double lo = std::max(run.first0 - quarter, run.last0 - quarter - span);
+  long double hi = std::min(run.first0 + quarter, run.last0 + quarter - span);
   if (run.held) {
     const auto [low, high] = *run.held;
-    lo = std::max(lo, delta > 0 ? high - span : Extended{high});
-    hi = std::min(hi, delta > 0 ? Extended{low} : low - span);
+    lo = std::max(lo, delta > 0 ? high - span : static_cast<long double>(high));
+    hi = std::min(hi, delta > 0 ? static_cast<long double>(low) : low - span);
   }
   std::vector<TDecimal> candidates = DecimalsWithin(lo, hi, run.first0);
   candidates.push_back({run.first0, SignificantDigits(run.first0), 0});
@@ -151,10 +153,10 @@ std::optional<TDecimal> ReadableStart(const TRun& run, double delta, Extended qu
 // and a step with more digits is tried only while it could still make fewer in all.
 std::optional<TView> Readable(const TAim& aim, TStep step) {
   const TView& aimed = aim.view;
-  const Extended delta0 = aimed.delta;
+  const long double delta0 = aimed.delta;
   // A step off by e moves the last pixel by e times the steps to it: with both ends of a run
   // within a quarter of a pixel, the step cannot be off by more than half a pixel over them.
-  Extended slack = StepTolerance * std::fabs(delta0);
+  long double slack = StepTolerance * std::fabs(delta0);
   for (const int steps : {LastColumn(aimed) - 1, LastRow(aimed) - 1})
     if (steps > 0)
       slack = std::min(slack, 2 * aim.quarter / steps);
@@ -202,8 +204,8 @@ std::optional<TAim> AimAt(const std::optional<TView>& aimed, std::optional<THeld
   const auto lastImaginary = RowPart(*aimed, LastRow(*aimed));
   if (!lastReal || !lastImaginary)
     return std::nullopt;
-  return TAim{*aimed, EdgeTolerance * std::fabs(Extended{aimed->delta}), *lastReal, *lastImaginary,
-              held};
+  return TAim{*aimed, EdgeTolerance * std::fabs(static_cast<long double>(aimed->delta)), *lastReal,
+              *lastImaginary, held};
 }
 
 }  // namespace

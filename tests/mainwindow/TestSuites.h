@@ -16,6 +16,7 @@ int RunSmallScreenTests(int argc, char** argv);
 int RunIconTests(int argc, char** argv);
 int RunNavigationTests(int argc, char** argv);
 int RunGermanDialogsTests(int argc, char** argv);
+int RunInfoPanelTests(int argc, char** argv);
 
 // The control of the main window that its stored layout names.
 inline QWidget* Control(TForm1& form, const QString& name) {
