@@ -15,8 +15,11 @@
 #include <cmath>
 #include <utility>
 
+#include "mainwindow/AboutBox.h"
+#include "mainwindow/HelpWindow.h"
 #include "mainwindow/InfoPanel.h"
 #include "mainwindow/SavePicture.h"
+#include "mainwindow/Shortcuts.h"
 #include "platform/core/DecimalSeparator.h"
 #include "platform/core/ReadFieldValue.h"
 #include "platform/core/ShortestText.h"
@@ -86,9 +89,11 @@ TNavigator::TNavigator(TForm1& form)
   const auto shortcut = [this](QKeySequence keys, void (TNavigator::*action)()) {
     connect(new QShortcut(keys, &form_), &QShortcut::activated, this, action);
   };
-  shortcut(QKeySequence(Qt::ALT | Qt::Key_Left), &TNavigator::Back);
-  shortcut(QKeySequence(Qt::ALT | Qt::Key_Right), &TNavigator::Forward);
-  shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &TNavigator::Save);
+  shortcut(BackKeys, &TNavigator::Back);
+  shortcut(ForwardKeys, &TNavigator::Forward);
+  shortcut(SaveKeys, &TNavigator::Save);
+  connect(new QShortcut(HelpKeys, &form_), &QShortcut::activated, this,
+          [this] { ShowHelp(form_); });
 }
 
 // The button starts as it did before.
@@ -295,12 +300,19 @@ void TNavigator::ContextMenu(QPoint at, QPoint global) {
   QMenu menu;
   menu.addAction(QStringLiteral("Herauszoomen"),
                  [this, at] { Go(ReadableZoomed(*shown_, at.x(), at.y(), 2.0L)); });
-  menu.addAction(QStringLiteral("Zurück"), this, &TNavigator::Back)->setEnabled(CanGoBack());
-  menu.addAction(QStringLiteral("Vor"), this, &TNavigator::Forward)->setEnabled(CanGoForward());
+  QAction* back = menu.addAction(QStringLiteral("Zurück"), this, &TNavigator::Back);
+  back->setEnabled(CanGoBack());
+  back->setShortcut(BackKeys);
+  QAction* forward = menu.addAction(QStringLiteral("Vor"), this, &TNavigator::Forward);
+  forward->setEnabled(CanGoForward());
+  forward->setShortcut(ForwardKeys);
   menu.addSeparator();
-  menu.addAction(QStringLiteral("Bild speichern…"), this, &TNavigator::Save);
+  menu.addAction(QStringLiteral("Bild speichern…"), this, &TNavigator::Save)->setShortcut(SaveKeys);
   menu.addAction(QStringLiteral("Bild kopieren"),
                  [this] { QGuiApplication::clipboard()->setImage(form_.PaintBox1->Picture()); });
+  menu.addSeparator();
+  menu.addAction(QStringLiteral("Hilfe"), [this] { ShowHelp(form_); })->setShortcut(HelpKeys);
+  menu.addAction(QStringLiteral("Über Quendrel"), [this] { ShowAbout(form_); });
   menu.exec(global);
 }
 
