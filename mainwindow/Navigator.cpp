@@ -17,6 +17,7 @@
 
 #include "mainwindow/AboutBox.h"
 #include "mainwindow/HelpWindow.h"
+#include "mainwindow/HighResolutionSave.h"
 #include "mainwindow/InfoPanel.h"
 #include "mainwindow/SavePicture.h"
 #include "mainwindow/Shortcuts.h"
@@ -92,6 +93,7 @@ TNavigator::TNavigator(TForm1& form)
   shortcut(BackKeys, &TNavigator::Back);
   shortcut(ForwardKeys, &TNavigator::Forward);
   shortcut(SaveKeys, &TNavigator::Save);
+  shortcut(SaveLargeKeys, &TNavigator::SaveLarge);
   connect(new QShortcut(HelpKeys, &form_), &QShortcut::activated, this,
           [this] { ShowHelp(form_); });
 }
@@ -173,6 +175,11 @@ void TNavigator::Save() {
   saveFolder_ = QFileInfo(path).absolutePath();
   Application().Dispatch(
       [this, &path] { SavePicture(form_.PaintBox1->Picture(), shownTexts_, path); });
+}
+
+void TNavigator::SaveLarge() {
+  if (shown_)
+    SaveHighResolution(form_, *shown_, shownTexts_, saveFolder_);
 }
 
 // Watches the whole application, for the events of the window's widgets.
@@ -308,6 +315,8 @@ void TNavigator::ContextMenu(QPoint at, QPoint global) {
   forward->setShortcut(ForwardKeys);
   menu.addSeparator();
   menu.addAction(QStringLiteral("Bild speichern…"), this, &TNavigator::Save)->setShortcut(SaveKeys);
+  menu.addAction(QStringLiteral("Bild in hoher Auflösung speichern…"), this, &TNavigator::SaveLarge)
+      ->setShortcut(SaveLargeKeys);
   menu.addAction(QStringLiteral("Bild kopieren"),
                  [this] { QGuiApplication::clipboard()->setImage(form_.PaintBox1->Picture()); });
   menu.addSeparator();

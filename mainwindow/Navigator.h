@@ -40,7 +40,8 @@ struct TViewTexts {
 // - Alt+Left and Alt+Right, and the mouse's back and forward buttons, go back and forward
 //   through the views that Start drew.
 // - Ctrl+S saves the picture as a PNG that names its view (quendrel-render --view-of redraws
-//   it), the menu copies it as well.
+//   it), the menu copies it as well; Ctrl+Shift+S saves the view at a larger size.
+// - F1 shows the help.
 // Beside the picture, the information panel (TInfoPanel) tells the view shown and the point
 // under the pointer.
 class TNavigator : public QObject {
@@ -65,6 +66,8 @@ class TNavigator : public QObject {
   void Forward();
   // Asks for a file name and saves the picture shown there.
   void Save();
+  // Asks for a size and a file name and saves the view shown there at that size.
+  void SaveLarge();
 
  signals:
   // Start has drawn a picture completely; Shown() is its view.

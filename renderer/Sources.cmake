@@ -16,6 +16,7 @@ set(quendrel_renderer_sources
   Raster.cpp Raster.h
   ReadableView.cpp ReadableView.h
   RowImaginaryParts.cpp RowImaginaryParts.h
+  ScaledView.cpp ScaledView.h
   SweepRegion.cpp SweepRegion.h
   SweepThreads.cpp SweepThreads.h
   ViewGeometry.cpp ViewGeometry.h)

@@ -314,11 +314,13 @@ class NavigationTest : public QObject {
   void TheMenuOffersOnlyWhatCanAct() {
     StartWithTheDefaults();
     const QStringList enabled = EnabledMenuEntries(QPoint(10, 10));
-    QCOMPARE(enabled, (QStringList{"Herauszoomen", "Bild speichern…", "Bild kopieren", "Hilfe",
-                                   "Über Quendrel"}));
+    QCOMPARE(enabled,
+             (QStringList{"Herauszoomen", "Bild speichern…", "Bild in hoher Auflösung speichern…",
+                          "Bild kopieren", "Hilfe", "Über Quendrel"}));
     QTest::mouseClick(form_->PaintBox1, Qt::LeftButton, {}, QPoint(10, 10));
     QCOMPARE(EnabledMenuEntries(QPoint(10, 10)),
-             (QStringList{"Herauszoomen", "Zurück", "Bild speichern…", "Bild kopieren", "Hilfe",
+             (QStringList{"Herauszoomen", "Zurück", "Bild speichern…",
+                          "Bild in hoher Auflösung speichern…", "Bild kopieren", "Hilfe",
                           "Über Quendrel"}));
   }
 

@@ -17,7 +17,7 @@ int main(int argc, char* argv[]) {
        {quendrel::RunLayoutTests, quendrel::RunKeyboardTests, quendrel::RunErrorBoxTests,
         quendrel::RunStartCommandTests, quendrel::RunBadInputTests, quendrel::RunIconTests,
         quendrel::RunNavigationTests, quendrel::RunGermanDialogsTests, quendrel::RunInfoPanelTests,
-        quendrel::RunHelpTests})
+        quendrel::RunHelpTests, quendrel::RunHighResolutionSaveTests})
     failures += suite(argc, argv);
   return failures == 0 ? 0 : 1;
 }
