@@ -73,43 +73,51 @@ std::optional<double> Stored(const std::string& text) {
   }
 }
 
-// The decimals in [lo, hi] with the fewest significant digits first and, among as many, the
-// nearest to target first: at each power of ten, from the largest down, the multiples of it
-// next to target. Powers of ten are not exact in binary, so a decimal near an end of the
-// interval may fall just outside it; the caller holds every candidate to the exact bounds.
-std::vector<TDecimal> DecimalsWithin(long double lo, long double hi, long double target) {
+// The decimals in [lo, hi] that are multiples of 10^power but not of 10^(power + 1), the few
+// next to target, with the fewest significant digits first and, among as many, the nearest
+// first. Powers of ten are not exact in binary, so a decimal near an end of the interval may
+// fall just outside it; the caller holds every candidate to the exact bounds.
+std::vector<TDecimal> DecimalsAt(int power, long double lo, long double hi, long double target) {
   std::vector<TDecimal> decimals;
-  if (!(lo <= hi) || !std::isfinite(lo) || !std::isfinite(hi))
+  const long double unit = std::pow(10.0L, static_cast<long double>(power));
+  const long double first = std::ceil(lo / unit), last = std::floor(hi / unit);
+  if (first > last)
     return decimals;
-  if (lo <= 0 && 0 <= hi)
-    decimals.push_back({0.0, 1, std::fabs(target)});
-  const long double largest = std::max(std::fabs(lo), std::fabs(hi));
-  if (largest == 0)
-    return decimals;
-  const int top = static_cast<int>(std::floor(std::log10(largest)));
-  for (int power = top; power > top - MostDigits; --power) {
-    const long double unit = std::pow(10.0L, static_cast<long double>(power));
-    const long double first = std::ceil(lo / unit), last = std::floor(hi / unit);
-    if (first > last)
-      continue;
-    // The multiples on either side of target, and their neighbours, within the interval.
-    const long double near = std::clamp(std::floor(target / unit), first, last);
-    for (long double multiple = std::max(first, near - 1); multiple <= std::min(last, near + 2);
-         ++multiple) {
-      if (multiple == 0 || std::fmod(multiple, 10.0L) == 0)
-        continue;  // written with fewer digits at a larger power
-      const auto whole = static_cast<std::int64_t>(std::fabs(multiple));
-      const std::string digits = std::to_string(whole);
-      const auto value = Stored((multiple < 0 ? "-" : "") + digits + "E" + std::to_string(power));
-      if (value)
-        decimals.push_back({*value, static_cast<int>(digits.size()),
-                            std::fabs(static_cast<long double>(*value) - target)});
-    }
+  // The multiples on either side of target, and their neighbours, within the interval.
+  const long double near = std::clamp(std::floor(target / unit), first, last);
+  for (long double multiple = std::max(first, near - 1); multiple <= std::min(last, near + 2);
+       ++multiple) {
+    if (multiple == 0 || std::fmod(multiple, 10.0L) == 0)
+      continue;  // written with fewer digits at a larger power
+    const auto whole = static_cast<std::int64_t>(std::fabs(multiple));
+    const std::string digits = std::to_string(whole);
+    const auto value = Stored((multiple < 0 ? "-" : "") + digits + "E" + std::to_string(power));
+    if (value)
+      decimals.push_back({*value, static_cast<int>(digits.size()),
+                          std::fabs(static_cast<long double>(*value) - target)});
   }
-  std::stable_sort(decimals.begin(), decimals.end(), [](const TDecimal& x, const TDecimal& y) {
+  std::sort(decimals.begin(), decimals.end(), [](const TDecimal& x, const TDecimal& y) {
     return x.digits != y.digits ? x.digits < y.digits : x.distance < y.distance;
   });
   return decimals;
+}
+
+// Calls take with the decimals in [lo, hi], zero first where it lies there, then power by
+// power from the largest down, so with ever more digits, until take returns false.
+template <typename TTake>
+void ForDecimalsWithin(long double lo, long double hi, long double target, const TTake& take) {
+  if (!(lo <= hi) || !std::isfinite(lo) || !std::isfinite(hi))
+    return;
+  if (lo <= 0 && 0 <= hi && !take(TDecimal{0.0, 1, std::fabs(target)}))
+    return;
+  const long double largest = std::max(std::fabs(lo), std::fabs(hi));
+  if (largest == 0)
+    return;
+  const int top = static_cast<int>(std::floor(std::log10(largest)));
+  for (int power = top; power > top - MostDigits; --power)
+    for (const TDecimal& decimal : DecimalsAt(power, lo, hi, target))
+      if (!take(decimal))
+        return;
 }
 
 // The columns or the rows of the aimed view: the points of its first and last pixels, the
@@ -133,20 +141,24 @@ std::optional<TDecimal> ReadableStart(const TRun& run, double delta, long double
     lo = std::max(lo, delta > 0 ? high - span : static_cast<long double>(high));
     hi = std::min(hi, delta > 0 ? static_cast<long double>(low) : low - span);
   }
-  std::vector<TDecimal> candidates = DecimalsWithin(lo, hi, run.first0);
-  candidates.push_back({run.first0, SignificantDigits(run.first0), 0});
-  for (const TDecimal& start : candidates) {
-    if (!Within(start.value, run.first0, quarter))
-      continue;
-    const auto last = ColumnPart(TView{start.value, 0, delta, 0, 0}, run.index);
-    if (!last || !Within(*last, run.last0, quarter))
-      continue;
-    if (run.held && !(Between(start.value, *last, run.held->first) &&
-                      Between(start.value, *last, run.held->second)))
-      continue;
-    return TDecimal{start.value, SignificantDigits(start.value), start.distance};
-  }
-  return std::nullopt;
+  const auto keeps = [&](double start) {
+    if (!Within(start, run.first0, quarter))
+      return false;
+    const auto last = ColumnPart(TView{start, 0, delta, 0, 0}, run.index);
+    return last && Within(*last, run.last0, quarter) &&
+           (!run.held ||
+            (Between(start, *last, run.held->first) && Between(start, *last, run.held->second)));
+  };
+  // The decimals come with ever more digits: the first that keeps the bounds has the fewest.
+  std::optional<TDecimal> best;
+  ForDecimalsWithin(lo, hi, run.first0, [&](const TDecimal& start) {
+    if (keeps(start.value))
+      best = start;
+    return !best;
+  });
+  if (!best && keeps(run.first0))
+    best = TDecimal{run.first0, SignificantDigits(run.first0), 0};
+  return best;
 }
 
 // The steps are tried with the fewest digits first; each takes the readable a and b it allows,
@@ -160,38 +172,35 @@ std::optional<TView> Readable(const TAim& aim, TStep step) {
   for (const int steps : {LastColumn(aimed) - 1, LastRow(aimed) - 1})
     if (steps > 0)
       slack = std::min(slack, 2 * aim.quarter / steps);
-  std::vector<TDecimal> steps;
-  if (step == TStep::Free)
-    steps = DecimalsWithin(delta0 - slack, delta0 + slack, delta0);
-  steps.push_back({aimed.delta, SignificantDigits(aimed.delta), 0});
-
   const auto heldX =
       aim.held ? std::optional(std::pair(aim.held->left, aim.held->right)) : std::nullopt;
   const auto heldY =
       aim.held ? std::optional(std::pair(aim.held->top, aim.held->bottom)) : std::nullopt;
   std::optional<TView> best;
   int bestDigits = 0;
-  for (const TDecimal& candidate : steps) {
+  // Returns whether a step with more digits could still do better.
+  const auto tryStep = [&](const TDecimal& candidate) {
     // Each of a and b takes one digit at least.
     if (best && candidate.digits + 2 >= bestDigits)
-      break;
+      return false;
     const double delta = candidate.value;
     if (!std::isfinite(delta) || std::fabs(delta) < DBL_MIN ||
         std::signbit(delta) != std::signbit(aimed.delta) ||
         !Within(delta, delta0, StepTolerance * std::fabs(delta0)))
-      continue;
+      return true;
     const auto a =
         ReadableStart({aimed.a, aim.lastReal, LastColumn(aimed), heldX}, delta, aim.quarter);
     const auto b =
         ReadableStart({aimed.b, aim.lastImaginary, LastRow(aimed), heldY}, delta, aim.quarter);
-    if (!a || !b)
-      continue;
-    const int digits = SignificantDigits(delta) + a->digits + b->digits;
-    if (!best || digits < bestDigits) {
+    if (a && b && (!best || candidate.digits + a->digits + b->digits < bestDigits)) {
       best = TView{a->value, b->value, delta, aimed.width, aimed.height};
-      bestDigits = digits;
+      bestDigits = candidate.digits + a->digits + b->digits;
     }
-  }
+    return true;
+  };
+  if (step == TStep::Free)
+    ForDecimalsWithin(delta0 - slack, delta0 + slack, delta0, tryStep);
+  tryStep({aimed.delta, SignificantDigits(aimed.delta), 0});
   if (best)
     return best;
   return aimed;
