@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <memory>
 
-#include "mainwindow/Navigator.h"
 #include "platform/core/DecimalSeparator.h"
+#include "tests/mainwindow/NavigatedWindow.h"
 #include "tests/mainwindow/TestSuites.h"
 
 namespace quendrel {
@@ -45,11 +45,9 @@ class GermanDialogsTest : public QObject {
   }
 
   void TheSaveDialogAndItsOverwriteQuestionAreGerman() {
-    TForm1 form;
-    const TNavigator navigator(form);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    TNavigatedWindow window;
+    QVERIFY(window.Show());
+    QVERIFY(window.Start());
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("schon-da.png"));
     {
@@ -86,7 +84,7 @@ class GermanDialogsTest : public QObject {
       dialog->reject();
     });
     dialogWatcher.start();
-    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(&window.form, Qt::Key_S, Qt::ControlModifier);
 
     QCOMPARE(dialogButtons, (QStringList{"Abbrechen", "Speichern"}));
     QCOMPARE(questionButtons, (QStringList{"Ja", "Nein"}));

@@ -11,6 +11,7 @@
 #include "platform/core/DecimalSeparator.h"
 #include "tests/mainwindow/ContextMenu.h"
 #include "tests/mainwindow/ErrorBoxWatcher.h"
+#include "tests/mainwindow/NavigatedWindow.h"
 #include "tests/mainwindow/TestSuites.h"
 
 namespace quendrel {
@@ -25,18 +26,13 @@ class HelpTest : public QObject {
 
   void init() {
     SetDecimalSeparator(U',');
-    form_ = std::make_unique<TForm1>();
-    navigator_ = std::make_unique<TNavigator>(*form_);
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    QVERIFY(CloseEveryBoxWhile([this] {
-              QTest::mouseClick(form_->Button1, Qt::LeftButton);
-            }).isEmpty());
+    window_ = std::make_unique<TNavigatedWindow>();
+    QVERIFY(window_->Show());
+    QVERIFY(window_->Start());
+    form_ = &window_->form;
+    navigator_ = &window_->navigator;
   }
-  void cleanup() {
-    navigator_.reset();
-    form_.reset();
-  }
+  void cleanup() { window_.reset(); }
 
   void TheMenuShowsEachEntrysKeys() {
     QMap<QString, QString> keys;
@@ -96,8 +92,9 @@ class HelpTest : public QObject {
   }
 
  private:
-  std::unique_ptr<TForm1> form_;
-  std::unique_ptr<TNavigator> navigator_;
+  std::unique_ptr<TNavigatedWindow> window_;
+  TForm1* form_ = nullptr;
+  TNavigator* navigator_ = nullptr;
 };
 
 int RunHelpTests(int argc, char** argv) {

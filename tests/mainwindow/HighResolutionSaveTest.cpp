@@ -22,6 +22,7 @@
 #include "platform/core/ShortestText.h"
 #include "tests/mainwindow/ContextMenu.h"
 #include "tests/mainwindow/ErrorBoxWatcher.h"
+#include "tests/mainwindow/NavigatedWindow.h"
 #include "tests/mainwindow/Pictures.h"
 #include "tests/mainwindow/TestSuites.h"
 
@@ -81,18 +82,13 @@ class HighResolutionSaveTest : public QObject {
 
   void init() {
     SetDecimalSeparator(U',');
-    form_ = std::make_unique<TForm1>();
-    navigator_ = std::make_unique<TNavigator>(*form_);
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    QVERIFY(CloseEveryBoxWhile([this] {
-              QTest::mouseClick(form_->Button1, Qt::LeftButton);
-            }).isEmpty());
+    window_ = std::make_unique<TNavigatedWindow>();
+    QVERIFY(window_->Show());
+    QVERIFY(window_->Start());
+    form_ = &window_->form;
+    navigator_ = &window_->navigator;
   }
-  void cleanup() {
-    navigator_.reset();
-    form_.reset();
-  }
+  void cleanup() { window_.reset(); }
 
   // Twice the pixels of a view the mouse chose: the PNG is quendrel-render's picture at
   // --scale 2 of the same texts, and names a and b as they were and delta halved.
@@ -221,8 +217,9 @@ class HighResolutionSaveTest : public QObject {
     return boxes;
   }
 
-  std::unique_ptr<TForm1> form_;
-  std::unique_ptr<TNavigator> navigator_;
+  std::unique_ptr<TNavigatedWindow> window_;
+  TForm1* form_ = nullptr;
+  TNavigator* navigator_ = nullptr;
 };
 
 int RunHighResolutionSaveTests(int argc, char** argv) {

@@ -12,8 +12,10 @@
 #include "platform/qt/Colors.h"
 #include "renderer/BandColor.h"
 #include "tests/mainwindow/ErrorBoxWatcher.h"
+#include "tests/mainwindow/NavigatedWindow.h"
 #include "tests/mainwindow/TestSuites.h"
 #include "tests/oracle/MpfrOracle.h"
+#include "tests/oracle/SingleGap.h"
 
 namespace quendrel {
 
@@ -21,25 +23,13 @@ namespace {
 
 const TView DefaultView{-2.3, -1.3, 0.005, 769, 559};
 
-// The part of pixel index ≥ 1 as the sweep reaches it, one MPFR Advance at a time.
+// The part of pixel index ≥ 1 as the sweep reaches it, in the MPFR model of its additions.
 double SweptPart(double first, double delta, int index) {
-  double part = first;
-  for (int k = 1; k < index; ++k)
-    part = *oracle::Advance(part, delta);
-  return part;
+  return *oracle::SweptPart(first, delta, index);
 }
 
 QString Text(double value) {
   return QString::fromStdString(*ShortestText(value, DecimalSeparator()));
-}
-
-// The gap between the singles around the magnitude, from the one not above it up.
-double Gap(double coordinate) {
-  const double magnitude = std::fabs(coordinate);
-  float below = static_cast<float>(magnitude);
-  if (below > magnitude)
-    below = std::nextafter(below, 0.0F);
-  return static_cast<double>(std::nextafter(below, HUGE_VALF)) - below;
 }
 
 // The text a line of the panel gives after the caption, or the line below it where the text
@@ -67,17 +57,14 @@ class InfoPanelTest : public QObject {
 
   void init() {
     SetDecimalSeparator(U',');
-    form_ = std::make_unique<TForm1>();
-    navigator_ = std::make_unique<TNavigator>(*form_);
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    window_ = std::make_unique<TNavigatedWindow>();
+    QVERIFY(window_->Show());
+    form_ = &window_->form;
+    navigator_ = &window_->navigator;
     panel_ = form_->findChild<TInfoPanel*>();
     QVERIFY(panel_);
   }
-  void cleanup() {
-    navigator_.reset();
-    form_.reset();
-  }
+  void cleanup() { window_.reset(); }
 
   void BeforeAnyPictureItShowsNothing() {
     const QImage blank = panel_->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -224,7 +211,7 @@ class InfoPanelTest : public QObject {
   // it does.
   void TheWarningAppearsJustBeyondTheLimit() {
     const double a = -0.749616, b = 0.1002765;
-    const double limit = std::max(Gap(a), Gap(b));
+    const double limit = std::max(oracle::SingleGap(a), oracle::SingleGap(b));
     QCOMPARE(limit, std::ldexp(1.0, -24));
     StartWith({Text(a), Text(b), Text(limit)});
     QCOMPARE(panel_->WarningText(), QString());
@@ -246,18 +233,11 @@ class InfoPanelTest : public QObject {
     QTest::mouseMove(window, window->mapFromGlobal(form_->PaintBox1->mapToGlobal(pixel)));
   }
 
-  void StartWith(const QStringList& fields) {
-    form_->Edit1->setText(fields[0]);
-    form_->Edit2->setText(fields[1]);
-    form_->Edit3->setText(fields[2]);
-    QVERIFY(CloseEveryBoxWhile([this] {
-              QTest::mouseClick(form_->Button1, Qt::LeftButton);
-            }).isEmpty());
-    QVERIFY(navigator_->Shown());
-  }
+  void StartWith(const QStringList& fields) { QVERIFY(window_->Start(fields)); }
 
-  std::unique_ptr<TForm1> form_;
-  std::unique_ptr<TNavigator> navigator_;
+  std::unique_ptr<TNavigatedWindow> window_;
+  TForm1* form_ = nullptr;
+  TNavigator* navigator_ = nullptr;
   TInfoPanel* panel_ = nullptr;
 };
 

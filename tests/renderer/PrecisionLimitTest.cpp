@@ -8,24 +8,17 @@
 #include <vector>
 
 #include "renderer/EscapeCount.h"
+#include "tests/oracle/SingleGap.h"
 
 namespace quendrel {
 namespace {
 
-// The gap between the singles around the magnitude, from the one not above it up, found by
-// stepping through the singles themselves.
-double Gap(double coordinate) {
-  const double magnitude = std::fabs(coordinate);
-  float below = static_cast<float>(magnitude);
-  if (below > magnitude)
-    below = std::nextafter(below, 0.0F);
-  return static_cast<double>(std::nextafter(below, HUGE_VALF)) - below;
-}
+using oracle::SingleGap;
 
 // The coarsest gap among the first and last computed pixels' parts of a view.
 double CoarsestGap(const TView& view) {
-  return std::max({Gap(view.a), Gap(*ColumnPart(view, view.width - 1)), Gap(view.b),
-                   Gap(*RowPart(view, view.height - 1))});
+  return std::max({SingleGap(view.a), SingleGap(*ColumnPart(view, view.width - 1)),
+                   SingleGap(view.b), SingleGap(*RowPart(view, view.height - 1))});
 }
 
 TEST(PrecisionLimit, TheStepMeetsTheSpacingOfSinglesAtTheViewsCoordinates) {
@@ -40,7 +33,7 @@ TEST(PrecisionLimit, TheStepMeetsTheSpacingOfSinglesAtTheViewsCoordinates) {
     SCOPED_TRACE(testing::Message() << view.a << " " << view.b);
     // The limit depends on the step only through the last pixel's part; a step of about the
     // gap leaves that in the first pixel's binade here.
-    view.delta = std::copysign(Gap(view.a), view.delta);
+    view.delta = std::copysign(SingleGap(view.a), view.delta);
     const double limit = CoarsestGap(view);
     view.delta = std::copysign(limit, view.delta);
     ASSERT_EQ(CoarsestGap(view), limit);

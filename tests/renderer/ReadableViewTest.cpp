@@ -21,12 +21,9 @@ const TView Mirrored{0.3, 0.2, -0.001, 400, 300};  // walked leftwards and upwar
 const TView Typed{-0.74961600000000012, 0.10027650000000003, 1.2345678901234567e-6, 769, 559};
 constexpr long double WheelNotch = 0.70710678118654752440L;  // the window's 1/√2 a notch
 
-// The part of pixel index ≥ 1 as the sweep reaches it, one MPFR Advance at a time.
+// The part of pixel index ≥ 1 as the sweep reaches it, in the MPFR model of its additions.
 double SweptPart(double first, double delta, int index) {
-  double part = first;
-  for (int k = 1; k < index; ++k)
-    part = *oracle::Advance(part, delta);
-  return part;
+  return *oracle::SweptPart(first, delta, index);
 }
 
 // The significant digits of the text a field gets for the number.
