@@ -51,7 +51,7 @@ class HelpTest : public QObject {
 
   // F1 and the menu show one help window, in German, on what the window does.
   void F1AndTheMenuShowTheHelp() {
-    QTest::keyClick(form_.get(), Qt::Key_F1);
+    QTest::keyClick(form_, Qt::Key_F1);
     const auto helps = [this] { return form_->findChildren<QDialog*>(QStringLiteral("help")); };
     QCOMPARE(helps().size(), 1);
     QDialog* help = helps().front();
@@ -67,7 +67,7 @@ class HelpTest : public QObject {
     QVERIFY(ChooseFromTheMenu(*form_->PaintBox1, QPoint(10, 10), QStringLiteral("Hilfe")));
     QCOMPARE(helps().size(), 1);
     QVERIFY(help->isVisible());
-    QTest::keyClick(form_.get(), Qt::Key_F1);
+    QTest::keyClick(form_, Qt::Key_F1);
     QCOMPARE(helps().size(), 1);
   }
 

@@ -99,12 +99,11 @@ class HighResolutionSaveTest : public QObject {
     const QStringList fields = {form_->Edit1->text(), form_->Edit2->text(), form_->Edit3->text()};
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("gross.png"));
-    QVERIFY(SaveLarge(
-                path, [](QDialog& dialog) { Choose(dialog, QStringLiteral("2-fach")); },
-                [this] {
-                  QTest::keyClick(form_.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-                })
-                .isEmpty());
+    QVERIFY(
+        SaveLarge(
+            path, [](QDialog& dialog) { Choose(dialog, QStringLiteral("2-fach")); },
+            [this] { QTest::keyClick(form_, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); })
+            .isEmpty());
     const QImage saved = QImage(path).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(saved.size(), QSize(1538, 1118));
     const QImage expected = Rendered({"--separator", ",", "--a", fields[0], "--b", fields[1],
@@ -147,12 +146,11 @@ class HighResolutionSaveTest : public QObject {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("abgebrochen.png"));
     TCancelAfterTheFirstBand canceller;
-    QVERIFY(SaveLarge(
-                path, [](QDialog& dialog) { Choose(dialog, QStringLiteral("16-fach")); },
-                [this] {
-                  QTest::keyClick(form_.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-                })
-                .isEmpty());
+    QVERIFY(
+        SaveLarge(
+            path, [](QDialog& dialog) { Choose(dialog, QStringLiteral("16-fach")); },
+            [this] { QTest::keyClick(form_, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); })
+            .isEmpty());
     QVERIFY(canceller.rowsWhenCancelled > 0);
     QCOMPARE(canceller.rowsInAll, 559 * 16);
     QVERIFY(canceller.rowsWhenCancelled < canceller.rowsInAll);
@@ -172,9 +170,7 @@ class HighResolutionSaveTest : public QObject {
     setrlimit(RLIMIT_FSIZE, &limit);
     const QList<SeenBox> boxes = SaveLarge(
         path, [](QDialog& dialog) { Choose(dialog, QStringLiteral("2-fach")); },
-        [this] {
-          QTest::keyClick(form_.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-        });
+        [this] { QTest::keyClick(form_, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); });
     setrlimit(RLIMIT_FSIZE, &unlimited);
     std::signal(SIGXFSZ, signalled);
     QCOMPARE(boxes.size(), 1);
