@@ -25,8 +25,9 @@ namespace {
 
 const QString Title = QStringLiteral("Bild in hoher Auflösung speichern");
 
-// Raised into the writing where the user cancels it.
-struct TCancelled {};
+// Raised into the writing where the user cancels it: the output file takes it as it takes any
+// failure of the writing, closing what it opened and leaving the file as it was.
+struct TCancelled : std::exception {};
 
 std::optional<QString> AskForFile(QWidget& owner, QSize size, QString& folder) {
   QFileDialog dialog(&owner, Title, folder, QStringLiteral("PNG-Bilder (*.png)"));
@@ -56,8 +57,8 @@ bool GoOn(QProgressDialog& progress, int rows) {
 }
 
 // Draws and writes the picture on a thread of its own while the dialog's events are handled
-// here; true where it was cancelled. Raises what the writing raised.
-bool WriteWithProgress(QWidget& owner, const TView& view, const TPngView& texts,
+// here. Raises what the writing raised, unless it was cancelled.
+void WriteWithProgress(QWidget& owner, const TView& view, const TPngView& texts,
                        TOutputFile& output) {
   const TBandSweep sweep(view.a, view.b, view.delta, view.width, view.height);
   TBandedPng png(sweep);
@@ -78,13 +79,12 @@ bool WriteWithProgress(QWidget& owner, const TView& view, const TPngView& texts,
       RunOnThreads(DefaultSweepThreads(), [&] {
         output.Commit([&](std::FILE* file) {
           png.Write(file, PngViewTexts(texts), [&](int rows) {
-            if (!GoOn(progress, rows))
+            cancelled = !GoOn(progress, rows);
+            if (cancelled)
               throw TCancelled();
           });
         });
       });
-    } catch (const TCancelled&) {
-      cancelled = true;
     } catch (...) {
       failure = std::current_exception();
     }
@@ -92,9 +92,8 @@ bool WriteWithProgress(QWidget& owner, const TView& view, const TPngView& texts,
   });
   loop.exec();
   writer.join();
-  if (failure)
+  if (failure && !cancelled)
     std::rethrow_exception(failure);
-  return cancelled;
 }
 
 }  // namespace

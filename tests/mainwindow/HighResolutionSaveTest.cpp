@@ -41,6 +41,13 @@ QImage Rendered(const QStringList& arguments) {
   return QImage(file).convertToFormat(QImage::Format_RGB32);
 }
 
+// The files the process holds open.
+qsizetype OpenFiles() {
+  return QDir(QStringLiteral("/proc/self/fd"))
+      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+      .size();
+}
+
 // Cancels the progress dialog as soon as it tells of the first band written, from within the
 // dialog's own telling: so the writing is cancelled part of the way through, whatever the
 // speed of the machine.
@@ -141,11 +148,12 @@ class HighResolutionSaveTest : public QObject {
     QCOMPARE(FirstDifference(saved, again), QString());
   }
 
-  // Cancelled part of the way through, the save leaves no file, and no box.
+  // Cancelled part of the way through, the save leaves no file, no box, and nothing open.
   void CancellingLeavesNothing() {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("abgebrochen.png"));
     TCancelAfterTheFirstBand canceller;
+    const qsizetype open = OpenFiles();
     QVERIFY(
         SaveLarge(
             path, [](QDialog& dialog) { Choose(dialog, QStringLiteral("16-fach")); },
@@ -155,6 +163,7 @@ class HighResolutionSaveTest : public QObject {
     QCOMPARE(canceller.rowsInAll, 559 * 16);
     QVERIFY(canceller.rowsWhenCancelled < canceller.rowsInAll);
     QVERIFY(QDir(folder.path()).isEmpty());
+    QCOMPARE(OpenFiles(), open);
   }
 
   // Beyond the file size limit the picture cannot be written whole: a box says so, and the
