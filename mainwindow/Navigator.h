@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -16,6 +17,8 @@ class QMenu;
 class QRubberBand;
 
 namespace quendrel {
+
+class TInfoPanel;
 
 // The three field texts a Start read.
 struct TViewTexts {
@@ -37,8 +40,12 @@ struct TViewTexts {
 // - Alt+Left and Alt+Right, and the mouse's back and forward buttons, go back and forward
 //   through the views that Start drew.
 // - Ctrl+S saves the picture as a PNG that names its view (quendrel-render --view-of redraws
-//   it), the menu copies it as well. A picture that no view gives, left by a Start that stopped
-//   part of the way, is saved as it is shown, without a view.
+//   it), the menu copies it as well; Ctrl+Shift+S saves the view at a larger size. A picture
+//   that no view gives, left by a Start that stopped part of the way, is saved as it is shown,
+//   without a view.
+// - F1 shows the help.
+// Beside the picture, the information panel (TInfoPanel) tells the view shown and the point
+// under the pointer.
 class TNavigator : public QObject {
   Q_OBJECT
 
@@ -51,8 +58,9 @@ class TNavigator : public QObject {
   // A notch of the wheel turned away from the user multiplies the step by this.
   static constexpr long double WheelFactor = 0.70710678118654752440L;  // 1/√2
 
-  // The view of the picture shown, if any.
+  // The view of the picture shown, if any, and the texts it was read from.
   const std::optional<TView>& Shown() const { return shown_; }
+  const TPngView& ShownTexts() const { return shownTexts_; }
   bool CanGoBack() const { return current_ > 0; }
   bool CanGoForward() const { return current_ + 1 < std::ssize(history_); }
 
@@ -60,6 +68,12 @@ class TNavigator : public QObject {
   void Forward();
   // Asks for a file name and saves the picture shown there.
   void Save();
+  // Asks for a size and a file name and saves the view shown there at that size.
+  void SaveLarge();
+
+ signals:
+  // Start has drawn a picture completely; Shown() is its view.
+  void Drawn();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -100,6 +114,7 @@ class TNavigator : public QObject {
   QImage panned_;
   int wheelTurn_ = 0;  // eighths of a degree not yet taken
   QString saveFolder_;
+  QPointer<TInfoPanel> panel_;
 };
 
 }  // namespace quendrel

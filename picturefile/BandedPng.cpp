@@ -41,7 +41,8 @@ std::uint64_t TBandedPng::Memory(int width, int height) {
 // One band is drawn at a time, on all cores, while the one before it is written; the pipeline
 // lets a band in only while fewer than Bands are under way, and they leave it in order, so band
 // k finds the buffer of band k − Bands free.
-void TBandedPng::Write(std::FILE* file, std::span<const TPngText> texts) {
+void TBandedPng::Write(std::FILE* file, std::span<const TPngText> texts,
+                       const std::function<void(int rows)>& afterBand) {
   const int width = sweep_.Width();
   const int height = sweep_.Height();
   const auto rowBytes = static_cast<std::size_t>(width);
@@ -73,6 +74,8 @@ void TBandedPng::Write(std::FILE* file, std::span<const TPngText> texts) {
   const auto write = [&](const TBand& band) {
     for (int row = 0; row < band.rows; ++row)
       writer.WriteRow(band.counts + static_cast<std::size_t>(row) * rowBytes);
+    if (afterBand)
+      afterBand(band.first + band.rows);
   };
   constexpr auto InOrder = tbb::filter_mode::serial_in_order;
   tbb::parallel_pipeline(Bands, tbb::make_filter<void, TBand>(InOrder, nextBand) &

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -20,8 +21,11 @@ class TBandedPng {
   explicit TBandedPng(const TBandSweep& sweep, int bandRows = 0);
 
   // Draws the picture and writes it into the open file, with the texts ahead of it. Raises
-  // what the PNG writer raises.
-  void Write(std::FILE* file, std::span<const TPngText> texts = {});
+  // what the PNG writer raises. afterBand, where given, is told the rows written so far after
+  // each band, on the thread that writes them; what it raises ends the writing and comes out
+  // of Write.
+  void Write(std::FILE* file, std::span<const TPngText> texts = {},
+             const std::function<void(int rows)>& afterBand = {});
 
   // The bytes that writing a picture of this size holds, the sweep's own left out.
   static std::uint64_t Memory(int width, int height);

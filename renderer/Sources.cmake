@@ -12,8 +12,11 @@ set(quendrel_renderer_sources
   FastEscapeAvx2.cpp
   FastEscapeAvx512.cpp
   ParallelSweep.cpp ParallelSweep.h
+  PrecisionLimit.cpp PrecisionLimit.h
   Raster.cpp Raster.h
+  ReadableView.cpp ReadableView.h
   RowImaginaryParts.cpp RowImaginaryParts.h
+  ScaledView.cpp ScaledView.h
   SweepRegion.cpp SweepRegion.h
   SweepThreads.cpp SweepThreads.h
   ViewGeometry.cpp ViewGeometry.h)

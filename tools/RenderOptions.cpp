@@ -10,6 +10,7 @@
 #include "platform/core/ReadFieldValue.h"
 #include "platform/core/ShortestText.h"
 #include "platform/core/Utf8.h"
+#include "tools/ScaleOption.h"
 
 namespace quendrel {
 
@@ -26,6 +27,8 @@ to a file.
   --delta NUMBER      distance between neighbouring pixels (default 0.005)
   --separator C       the decimal separator of the numbers, one character (default .)
   --size WxH          size of the drawing area in pixels (default 769x559)
+  --scale K           draw the same region at K times the pixels in each direction:
+                      the size times K, a and b as they are, delta divided by K
   --threads N         threads to draw with, 1 to 256 (default: as many as the
                       machine runs at once); any number draws the same picture
   --view-of FILE      take a, b, delta and the separator from a PNG that the window
@@ -223,6 +226,8 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
       viewOf = takeValue(true);
     } else if (name == "--size") {
       ParseSize(takeValue(), options);
+    } else if (name == "--scale") {
+      options.scale = ParseScale(takeValue());
     } else if (name == "--threads") {
       options.threads = ParseThreads(takeValue());
     } else if (name == "-o" || name == "--output") {
@@ -275,6 +280,8 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
   number(a, &TPngView::a, PngViewKeyA, options.a);
   number(b, &TPngView::b, PngViewKeyB, options.b);
   number(delta, &TPngView::delta, PngViewKeyDelta, options.delta);
+  if (options.scale > 1)
+    ApplyScale(options);
   if (options.output.empty())
     options.output = options.format->defaultFile;
   return options;
@@ -285,9 +292,10 @@ void CheckPictureSize(const TRenderOptions& options, std::uint64_t memory) {
   constexpr std::uint64_t MiB = 1 << 20;
   const std::uint64_t bytes = options.format->memory(options.width, options.height);
   if (bytes > memory)
-    throw TUsageError(
-        "--size: " + size + " needs " + std::to_string(bytes / MiB + (bytes % MiB != 0 ? 1 : 0)) +
-        " MiB of memory, more than the " + std::to_string(memory / MiB) + " MiB available");
+    throw TUsageError((options.scale > 1 ? "--scale: " : "--size: ") + size + " needs " +
+                      std::to_string(bytes / MiB + (bytes % MiB != 0 ? 1 : 0)) +
+                      " MiB of memory, more than the " + std::to_string(memory / MiB) +
+                      " MiB available");
 }
 
 }  // namespace quendrel

@@ -19,6 +19,7 @@ struct TRenderOptions {
   TPngView texts;  // what a, b and delta were read from, with which separator
   int width = 769;
   int height = 559;
+  int scale = 1;  // the region at that many times the pixels in each direction
   const TOutputFormat* format = &OutputFormats.front();
   int threads = DefaultSweepThreads();
   std::string output;  // empty: the format's default file; "-": the standard output

@@ -19,6 +19,7 @@
 #include "picturefile/PngView.h"
 #include "platform/core/DecimalSeparator.h"
 #include "platform/core/ReadFieldValue.h"
+#include "renderer/ReadableView.h"
 #include "tests/mainwindow/ErrorBoxWatcher.h"
 #include "tests/mainwindow/Pictures.h"
 #include "tests/mainwindow/TestSuites.h"
@@ -88,7 +89,7 @@ class NavigationTest : public QObject {
     QVERIFY(
         CloseEveryBoxWhile([&] { QTest::mouseRelease(area, Qt::LeftButton, {}, to); }).isEmpty());
     QVERIFY(!band->isVisible());
-    ExpectShownAndDrawn(ViewHolding(DefaultView, from.x(), from.y(), to.x(), to.y()));
+    ExpectShownAndDrawn(ReadableHolding(DefaultView, from.x(), from.y(), to.x(), to.y()));
   }
 
   void AClickZoomsInByTwoAboutThePoint() {
@@ -96,7 +97,7 @@ class NavigationTest : public QObject {
     QVERIFY(CloseEveryBoxWhile([this] {
               QTest::mouseClick(form_->PaintBox1, Qt::LeftButton, {}, QPoint(461, 261));
             }).isEmpty());
-    const auto expected = ViewZoomed(DefaultView, 461, 261, 0.5L);
+    const auto expected = ReadableZoomed(DefaultView, 461, 261, 0.5L);
     ExpectShownAndDrawn(expected);
     QCOMPARE(form_->Edit3->text(), QStringLiteral("0,0025"));
   }
@@ -104,17 +105,17 @@ class NavigationTest : public QObject {
   void TheWheelZoomsAboutThePointer() {
     StartWithTheDefaults();
     Turn(QPoint(200, 300), 120);
-    ExpectShownAndDrawn(ViewZoomed(DefaultView, 200, 300, TNavigator::WheelFactor));
+    ExpectShownAndDrawn(ReadableZoomed(DefaultView, 200, 300, TNavigator::WheelFactor));
     const TView once = *navigator_->Shown();
     Turn(QPoint(10, 20), -240);
     ExpectShownAndDrawn(
-        ViewZoomed(once, 10, 20, 1 / (TNavigator::WheelFactor * TNavigator::WheelFactor)));
+        ReadableZoomed(once, 10, 20, 1 / (TNavigator::WheelFactor * TNavigator::WheelFactor)));
     // Finer steps zoom once they make a notch.
     const TView twice = *navigator_->Shown();
     Turn(QPoint(10, 20), 60);
     QCOMPARE(*navigator_->Shown(), twice);
     Turn(QPoint(10, 20), 60);
-    ExpectShownAndDrawn(ViewZoomed(twice, 10, 20, TNavigator::WheelFactor));
+    ExpectShownAndDrawn(ReadableZoomed(twice, 10, 20, TNavigator::WheelFactor));
   }
 
   void TheMiddleButtonDragsThePictureAlong() {
@@ -130,13 +131,13 @@ class NavigationTest : public QObject {
     QVERIFY(CloseEveryBoxWhile([&] {
               QTest::mouseRelease(area, Qt::MiddleButton, {}, QPoint(250, 280));
             }).isEmpty());
-    ExpectShownAndDrawn(ViewPanned(DefaultView, -50, -20));
+    ExpectShownAndDrawn(ReadablePanned(DefaultView, -50, -20));
   }
 
   void TheMenuZoomsOutAboutThePointClicked() {
     StartWithTheDefaults();
     ChooseFromTheMenu(QPoint(100, 400), QStringLiteral("Herauszoomen"));
-    ExpectShownAndDrawn(ViewZoomed(DefaultView, 100, 400, 2.0L));
+    ExpectShownAndDrawn(ReadableZoomed(DefaultView, 100, 400, 2.0L));
   }
 
   void EscapeCancelsTheDrag() {
@@ -327,7 +328,7 @@ class NavigationTest : public QObject {
     QTest::mousePress(area, Qt::LeftButton, {}, QPoint(300, 200));
     QTest::mouseMove(area, QPoint(400, 260));
     QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(400, 260));
-    ExpectShownAndDrawn(ViewHolding(DefaultView, 300, 200, 400, 260));
+    ExpectShownAndDrawn(ReadableHolding(DefaultView, 300, 200, 400, 260));
   }
 
   void TheMenuCopiesThePicture() {
@@ -532,10 +533,14 @@ class NavigationTest : public QObject {
   void TheMenuOffersOnlyWhatCanAct() {
     StartWithTheDefaults();
     const QStringList enabled = EnabledMenuEntries(QPoint(10, 10));
-    QCOMPARE(enabled, (QStringList{"Herauszoomen", "Bild speichern…", "Bild kopieren"}));
+    QCOMPARE(enabled,
+             (QStringList{"Herauszoomen", "Bild speichern…", "Bild in hoher Auflösung speichern…",
+                          "Bild kopieren", "Hilfe", "Über Quendrel"}));
     QTest::mouseClick(form_->PaintBox1, Qt::LeftButton, {}, QPoint(10, 10));
     QCOMPARE(EnabledMenuEntries(QPoint(10, 10)),
-             (QStringList{"Herauszoomen", "Zurück", "Bild speichern…", "Bild kopieren"}));
+             (QStringList{"Herauszoomen", "Zurück", "Bild speichern…",
+                          "Bild in hoher Auflösung speichern…", "Bild kopieren", "Hilfe",
+                          "Über Quendrel"}));
   }
 
  private:

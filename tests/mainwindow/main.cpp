@@ -16,7 +16,8 @@ int main(int argc, char* argv[]) {
   for (auto suite :
        {quendrel::RunLayoutTests, quendrel::RunKeyboardTests, quendrel::RunErrorBoxTests,
         quendrel::RunStartCommandTests, quendrel::RunBadInputTests, quendrel::RunIconTests,
-        quendrel::RunNavigationTests})
+        quendrel::RunNavigationTests, quendrel::RunGermanDialogsTests, quendrel::RunInfoPanelTests,
+        quendrel::RunHelpTests, quendrel::RunHighResolutionSaveTests})
     failures += suite(argc, argv);
   return failures == 0 ? 0 : 1;
 }

@@ -48,7 +48,7 @@ echo "Package: $(basename "$deb")"
 dpkg-deb -c "$deb" | awk '{print "  " $6}'
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for dependency in libpng16 libqt6widgets6 libtbb12 qt6-qpa-plugins fonts-wine; do
+for dependency in libpng16 libqt6widgets6 libtbb12 qt6-qpa-plugins fonts-wine qt6-translations-l10n; do
   grep -q "$dependency" <<<"$depends" || fail "the package does not depend on $dependency"
 done
 

@@ -360,6 +360,26 @@ expect_failure 2 "--view-of: cannot read a view from $work/plain.png: it records
   --view-of "$work/plain.png" -o x.png
 "$render" --help | grep -q '"Quendrel separator"' || fail "help names no texts of the view"
 
+# --scale draws the same region at K times the pixels in each direction: the size times K,
+# delta divided by K, and its PNG names the new delta's shortest text.
+"$render" --view-of "$work/view.png" --size 60x40 --scale 4 --format counts -o "$work/scaled.counts"
+"$render" --separator , --a -0,75 --b -0,1 --delta 0,00005 --size 240x160 --format counts \
+  -o "$work/fine.counts"
+cmp -s "$work/scaled.counts" "$work/fine.counts" ||
+  fail "--scale 4 draws another view than delta / 4 at 4 times the size"
+"$render" --view-of "$work/view.png" --size 60x40 --scale 4 -o "$work/scaled.png"
+file "$work/scaled.png" | grep -q 'PNG image data, 240 x 160' || fail "--scale 4: $(file "$work/scaled.png")"
+tr '\0' = <"$work/scaled.png" | grep -aq 'Quendrel delta=5E-5' || fail "--scale 4 names another delta"
+"$render" --scale 2 --describe | grep -q '^size   1538 x 1118$' || fail "--scale 2 of the default view"
+for scale in 0 -2 x 1.5 "" " 2"; do
+  expect_failure 2 "--scale: '$scale' is not a whole number from 1 up" --scale "$scale" -o x.png
+done
+expect_failure 2 "--scale: 769x559 at 3000000 times has more than 2147483647 pixels a side" \
+  --scale 3000000 -o x.png
+expect_failure 2 "--scale: 1538000000x1118000000 needs 1639827736802 MiB of memory, more than the * MiB available" \
+  --scale 2000000 --format counts -o x.counts
+expect_failure 2 "--scale: 769x559 at 2 times makes delta zero" --delta 5e-324 --scale 2 -o x.png
+
 "$render" --help | grep -q -- '--format FORMAT' || fail "help"
 "$render" --version | grep -qx 'quendrel-render [0-9.]*' || fail "version: $("$render" --version)"
 
