@@ -239,7 +239,7 @@ class NavigationTest : public QObject {
       if (*navigator_->Shown() == before) {
         last = before;
       } else {
-        ExpectShownAndDrawn(ViewZoomed(before, 384, 279, 1 / TNavigator::WheelFactor));
+        ExpectShownAndDrawn(ReadableZoomed(before, 384, 279, 1 / TNavigator::WheelFactor));
         ++drawn;
       }
     }
