@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "BandSweep.h"
+
 namespace quendrel {
 
 // The aim is kept in long double: it needs no more than some bits beyond the double it is
@@ -47,13 +49,21 @@ std::optional<TView> TZoomPath::View(int frame) const {
   if (frame >= frames_ - 1)
     return last_;
   const long double t = static_cast<long double>(frame) / (frames_ - 1);
-  const long double way =
-      logRatio_ == 0 ? t : std::expm1(t * logRatio_) / std::expm1(logRatio_);
+  const long double way = logRatio_ == 0 ? t : std::expm1(t * logRatio_) / std::expm1(logRatio_);
   const auto along = [way](double from, double to) {
     return from + (static_cast<long double>(to) - from) * way;
   };
   return FrameView(along(first_.a, last_.a), along(first_.b, last_.b),
                    first_.delta * std::exp(t * logRatio_), first_.width, first_.height);
+}
+
+std::optional<int> FirstFrameNotDrawnWhole(const TZoomPath& path) {
+  for (int frame = 0; frame < path.Frames(); ++frame) {
+    const auto view = path.View(frame);
+    if (!view || TBandSweep(view->a, view->b, view->delta, view->width, view->height).Overflows())
+      return frame;
+  }
+  return std::nullopt;
 }
 
 }  // namespace quendrel

@@ -47,4 +47,8 @@ class TZoomPath {
   long double logRatio_;  // ln(last step / first step)
 };
 
+// The first frame of the path whose view is not offered or whose sweep overflows somewhere, so
+// that it would not be drawn whole; nothing where every frame is.
+std::optional<int> FirstFrameNotDrawnWhole(const TZoomPath& path);
+
 }  // namespace quendrel

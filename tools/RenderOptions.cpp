@@ -97,7 +97,7 @@ std::string RenderUsage() {
   return UsageOptions +
          UsageOption("-o, --output FILE",
                      "where to write (default " + defaultFiles + ");\n- is the standard output") +
-         UsageOption("--format FORMAT", formats) + UsageRest;
+         UsageOption("--format FORMAT", formats) + ZoomUsage + UsageRest;
 }
 
 const char* const RenderVersion = "quendrel-render " QUENDREL_VERSION "\n";
@@ -209,6 +209,7 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
         throw TUsageError(name + ": the file name is empty");
     } else if (name == "--format") {
       options.format = ParseFormat(takeValue());
+    } else if (ParseZoomOption(name, takeValue, options.zoom)) {
     } else if (name == "--describe") {
       noValue();
       options.describe = true;
@@ -247,6 +248,9 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
   number(a, &TPngView::a, options.a);
   number(b, &TPngView::b, options.b);
   number(delta, &TPngView::delta, options.delta);
+  FinishZoomOptions(options, [](const std::string& text, const std::string& separatorText) {
+    return ParseNumber(text, ParseSeparator(separatorText));
+  });
   if (options.output.empty())
     options.output = options.format->defaultFile;
   return options;

@@ -11,6 +11,7 @@
 
 #include "AvailableMemory.h"
 #include "RenderOptions.h"
+#include "ZoomRender.h"
 #include "picturefile/OutputFile.h"
 #include "platform/core/Exceptions.h"
 #include "renderer/SweepRegion.h"
@@ -68,6 +69,10 @@ std::string OneLine(std::string_view message) {
 // still written before the overflow is reported. A size, the memory for it or a file that
 // cannot be had is told before the sweep begins.
 int Render(const TRenderOptions& options) {
+  if (options.zoom.asked) {
+    RenderZoom(options);
+    return 0;
+  }
   CheckPictureSize(options, AvailableMemory());
   TOutputFile output(options.output);
   if (options.format->render(options, output)) {
@@ -90,7 +95,7 @@ int main(int argc, char** argv) {
       return FlushedStandardOutput();
     }
     if (options.describe) {
-      Describe(options);
+      options.zoom.asked ? DescribeZoom(options) : Describe(options);
       return FlushedStandardOutput();
     }
     return Render(options);
