@@ -71,7 +71,7 @@ class TOutputFile {
   std::string name_;    // as the messages name it
   std::string target_;  // the path written, links followed
   TWay way_ = TWay::Replace;
-  bool isNew_ = false;  // no file had the name when this one was opened
+  bool isNew_ = false;         // no file had the name when this one was opened
   int targetDescriptor_ = -1;  // written into directly, or overwritten from the staged file
   std::optional<TTemporaryFile> staged_;
 };

@@ -69,8 +69,8 @@ TEST(ZoomPath, ZoomsByOneFactorAFrameAboutThePointBothViewsShare) {
       const auto pixelsOff = [](double start, double delta, long double at, long double point) {
         return std::fabs((start + at * delta - point) / delta);
       };
-      const long double rounding = std::fmax(std::fabs(view.a), std::fabs(view.b)) *
-                                   DBL_EPSILON / std::fabs(view.delta);
+      const long double rounding =
+          std::fmax(std::fabs(view.a), std::fabs(view.b)) * DBL_EPSILON / std::fabs(view.delta);
       EXPECT_LT(pixelsOff(view.a, view.delta, u, pointA), 1e-6 * std::fabs(u) + rounding);
       EXPECT_LT(pixelsOff(view.b, view.delta, v, pointB), 1e-6 * std::fabs(v) + rounding);
     }
