@@ -15,7 +15,9 @@
 #include <cmath>
 #include <utility>
 
+#include "mainwindow/ContinuousZoom.h"
 #include "mainwindow/SavePicture.h"
+#include "mainwindow/SaveZoomVideo.h"
 #include "platform/core/DecimalSeparator.h"
 #include "platform/core/ReadFieldValue.h"
 #include "platform/core/ShortestText.h"
@@ -86,6 +88,8 @@ TNavigator::TNavigator(TForm1& form)
   shortcut(QKeySequence(Qt::ALT | Qt::Key_Left), &TNavigator::Back);
   shortcut(QKeySequence(Qt::ALT | Qt::Key_Right), &TNavigator::Forward);
   shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &TNavigator::Save);
+  // Made after the navigator's own filter, so that its filter sees the events first.
+  continuousZoom_ = std::make_unique<TContinuousZoom>(form_, *this);
 }
 
 // The button starts as it did before.
@@ -103,13 +107,30 @@ void TNavigator::Start() {
                  form_.PaintBox1->width(), form_.PaintBox1->height()};
   shownTexts_ = {texts.a.toStdString(), texts.b.toStdString(), texts.delta.toStdString(),
                  Utf8Of(DecimalSeparator())};
-  if (goingTo) {
+  if (goingTo)
     current_ = *goingTo;
-  } else if (current_ < 0 || history_[static_cast<std::size_t>(current_)] != texts) {
+  else if (inMotion_)
+    motionEnd_ = texts;
+  else
+    Remember(texts);
+}
+
+void TNavigator::Remember(const TViewTexts& texts) {
+  if (current_ < 0 || history_[static_cast<std::size_t>(current_)] != texts) {
     history_.resize(static_cast<std::size_t>(current_ + 1));
     history_.push_back(texts);
     ++current_;
   }
+}
+
+void TNavigator::BeginMotion() {
+  inMotion_ = true;
+}
+
+void TNavigator::EndMotion() {
+  inMotion_ = false;
+  if (motionEnd_)
+    Remember(*std::exchange(motionEnd_, std::nullopt));
 }
 
 // A field shows the beginning of a text too long for it, where its sign and first digits are.
@@ -163,6 +184,14 @@ void TNavigator::Save() {
   saveFolder_ = QFileInfo(path).absolutePath();
   Application().Dispatch(
       [this, &path] { SavePicture(form_.PaintBox1->Picture(), shownTexts_, path); });
+}
+
+void TNavigator::SaveZoom() {
+  if (shown_)
+    Application().Dispatch([this] {
+      SaveZoomVideo(form_, history_.front(), history_[static_cast<std::size_t>(current_)],
+                    form_.PaintBox1->size(), saveFolder_);
+    });
 }
 
 // Watches the whole application, for the events of the window's widgets.
@@ -294,6 +323,7 @@ void TNavigator::ContextMenu(QPoint at, QPoint global) {
   menu.addAction(QStringLiteral("Vor"), this, &TNavigator::Forward)->setEnabled(CanGoForward());
   menu.addSeparator();
   menu.addAction(QStringLiteral("Bild speichern…"), this, &TNavigator::Save);
+  menu.addAction(QStringLiteral("Zoomfahrt speichern…"), this, &TNavigator::SaveZoom);
   menu.addAction(QStringLiteral("Bild kopieren"),
                  [this] { QGuiApplication::clipboard()->setImage(form_.PaintBox1->Picture()); });
   menu.exec(global);

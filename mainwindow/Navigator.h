@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,6 +17,8 @@ class QMenu;
 class QRubberBand;
 
 namespace quendrel {
+
+class TContinuousZoom;
 
 // The three field texts a Start read.
 struct TViewTexts {
@@ -38,6 +41,8 @@ struct TViewTexts {
 //   through the views that Start drew.
 // - Ctrl+S saves the picture as a PNG that names its view (quendrel-render --view-of redraws
 //   it), the menu copies it as well.
+// - Held with Ctrl, the left and right buttons zoom continuously, and so do + and − (see
+//   ContinuousZoom.h); the menu saves the way from the first view to the one shown as a video.
 class TNavigator : public QObject {
   Q_OBJECT
 
@@ -59,11 +64,17 @@ class TNavigator : public QObject {
   void Forward();
   // Asks for a file name and saves the picture shown there.
   void Save();
+  // Asks for a file, a length and a size, and saves the zoom from the first view of the
+  // history to the one shown as a video there.
+  void SaveZoom();
+
+  TContinuousZoom& ContinuousZoom() { return *continuousZoom_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  friend class TContinuousZoom;
   enum class TDrag { None, Zoom, Pan };
 
   // The Start command, which keeps the history of the views it drew completely.
@@ -71,6 +82,11 @@ class TNavigator : public QObject {
   // Writes the view's texts into the fields and runs Start; a view not offered changes nothing.
   void Go(const std::optional<TView>& view);
   void GoTo(int entry);
+  void Remember(const TViewTexts& texts);
+  // While a motion runs, the views Start draws stay out of the history; at its end the last of
+  // them joins it, once.
+  void BeginMotion();
+  void EndMotion();
   void SetTexts(const TViewTexts& texts);
 
   bool DrawingAreaEvent(QEvent* event);
@@ -97,6 +113,9 @@ class TNavigator : public QObject {
   QImage panned_;
   int wheelTurn_ = 0;  // eighths of a degree not yet taken
   QString saveFolder_;
+  bool inMotion_ = false;
+  std::optional<TViewTexts> motionEnd_;
+  std::unique_ptr<TContinuousZoom> continuousZoom_;
 };
 
 }  // namespace quendrel

@@ -313,10 +313,12 @@ class NavigationTest : public QObject {
   void TheMenuOffersOnlyWhatCanAct() {
     StartWithTheDefaults();
     const QStringList enabled = EnabledMenuEntries(QPoint(10, 10));
-    QCOMPARE(enabled, (QStringList{"Herauszoomen", "Bild speichern…", "Bild kopieren"}));
+    QCOMPARE(enabled, (QStringList{"Herauszoomen", "Bild speichern…", "Zoomfahrt speichern…",
+                                   "Bild kopieren"}));
     QTest::mouseClick(form_->PaintBox1, Qt::LeftButton, {}, QPoint(10, 10));
     QCOMPARE(EnabledMenuEntries(QPoint(10, 10)),
-             (QStringList{"Herauszoomen", "Zurück", "Bild speichern…", "Bild kopieren"}));
+             (QStringList{"Herauszoomen", "Zurück", "Bild speichern…", "Zoomfahrt speichern…",
+                          "Bild kopieren"}));
   }
 
  private:

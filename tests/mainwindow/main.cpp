@@ -16,7 +16,7 @@ int main(int argc, char* argv[]) {
   for (auto suite :
        {quendrel::RunLayoutTests, quendrel::RunKeyboardTests, quendrel::RunErrorBoxTests,
         quendrel::RunStartCommandTests, quendrel::RunBadInputTests, quendrel::RunIconTests,
-        quendrel::RunNavigationTests})
+        quendrel::RunNavigationTests, quendrel::RunContinuousZoomTests})
     failures += suite(argc, argv);
   return failures == 0 ? 0 : 1;
 }
