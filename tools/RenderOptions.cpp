@@ -97,7 +97,7 @@ std::string RenderUsage() {
   return UsageOptions +
          UsageOption("-o, --output FILE",
                      "where to write (default " + defaultFiles + ");\n- is the standard output") +
-         UsageOption("--format FORMAT", formats) + ZoomUsage + UsageRest;
+         UsageOption("--format FORMAT", formats) + ZoomUsage + UsageRest + ZoomNotes;
 }
 
 const char* const RenderVersion = "quendrel-render " QUENDREL_VERSION "\n";

@@ -22,6 +22,22 @@ const char* const ZoomUsage =
   --fps F             frames a second of a video, 1 to 1000 (default 30)
 )";
 
+const char* const ZoomNotes = R"(
+A zoom goes from the first view to the last with the step changing by one factor from
+frame to frame, about the point that both views show at the same pixel (where there is
+none near, the picture moves at a steady speed); the first frame is exactly the first
+view, the last exactly the last, and every frame's view is written in the shortest texts
+of its numbers. -o names what it is written to: FILE.mkv is FFV1, lossless, in RGB;
+FILE.webm is VP9 and FILE.mp4 H.264 (even sizes only), both in 4:2:0. Beside a video,
+FILE.views lists the frames' views, a line a frame ("a b delta", with a decimal point),
+from which quendrel-render draws any frame again. A name with one number field, such as
+frames/%05d.png, gives a PNG a frame, numbered from 1, each naming its view. Without -o a
+zoom goes to quendrel.mkv. The files appear together once all are complete, or not at
+all; on a terminal a progress line tells the frames done, frames a second and the time
+left. --describe prints the list of the views. A zoom that cannot be drawn whole (a frame
+that would overflow), a codec that FFmpeg lacks or a size it does not take exit with 2.
+)";
+
 namespace {
 
 constexpr int MostFramesPerSecond = 1000;

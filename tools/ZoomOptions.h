@@ -41,7 +41,8 @@ void FinishZoomOptions(TRenderOptions& options, const TNumberReader& parseNumber
 TView FirstZoomView(const TRenderOptions& options);
 TView LastZoomView(const TRenderOptions& options);
 
-// What --help says of the zoom's options.
+// What --help says of the zoom's options, and of zooms after all the options.
 extern const char* const ZoomUsage;
+extern const char* const ZoomNotes;
 
 }  // namespace quendrel
