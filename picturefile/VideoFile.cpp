@@ -34,20 +34,23 @@ namespace {
 
 // How each codec is encoded. VP9 and H.264 are set for pictures of hard edges and fine
 // detail, at a quality where the bands' edges stay clean; both hold a bounded number of frames
-// back for their rate control, whatever the length of the video.
+// back for their rate control, whatever the length of the video. What each encoder holds
+// grows with the size of the frame alone, measured at 1920 × 1080 on 8 threads and rounded up:
+// FFV1 keeps a zeroed packet for the largest frame it could write, some 157 bytes a pixel;
+// VP9 and H.264 keep the frames of their look-ahead and their threads.
 struct TCodecSettings {
   const char* name;       // as a message names it
   const char* encoder;    // as FFmpeg names it
   const char* container;  // as FFmpeg names it
   AVPixelFormat pixels;
-  int heldFrames;  // the most frames the encoder keeps at once, for the memory it needs
+  int bytesAPixel;  // what the encoder holds
 };
 
 const TCodecSettings& SettingsOf(TVideoCodec codec) {
   static const TCodecSettings settings[] = {
-      {"FFV1", "ffv1", "matroska", AV_PIX_FMT_BGR0, 2},
-      {"VP9", "libvpx-vp9", "webm", AV_PIX_FMT_YUV420P, 32},
-      {"H.264", "libx264", "mp4", AV_PIX_FMT_YUV420P, 48},
+      {"FFV1", "ffv1", "matroska", AV_PIX_FMT_BGR0, 176},
+      {"VP9", "libvpx-vp9", "webm", AV_PIX_FMT_YUV420P, 160},
+      {"H.264", "libx264", "mp4", AV_PIX_FMT_YUV420P, 176},
   };
   return settings[static_cast<int>(codec)];
 }
@@ -197,8 +200,8 @@ TVideoWriter::TVideoWriter(TVideoCodec codec, int width, int height, int framesP
   if (!found)
     throw TVideoError(std::string("FFmpeg has no ") + settings.name + " encoder (" +
                       settings.encoder + ")");
-  if (settings.pixels == AV_PIX_FMT_YUV420P && codec == TVideoCodec::H264 &&
-      (width % 2 != 0 || height % 2 != 0))
+  // libx264 refuses odd sides in 4:2:0; it is told in our words.
+  if (codec == TVideoCodec::H264 && (width % 2 != 0 || height % 2 != 0))
     throw TVideoError("H.264 takes only even widths and heights, not " + size);
   if (avformat_alloc_output_context2(&h.format, nullptr, settings.container, nullptr) < 0)
     throw TVideoError(std::string("FFmpeg has no ") + settings.container + " container");
@@ -363,8 +366,8 @@ std::uint64_t TVideoWriter::Memory(TVideoCodec codec, int width, int height) {
   const std::uint64_t pixels =
       static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
   const TCodecSettings& settings = SettingsOf(codec);
-  const std::uint64_t held = settings.pixels == AV_PIX_FMT_BGR0 ? 4 * pixels : 3 * pixels / 2;
-  return 4 * pixels + held + settings.heldFrames * held;
+  const std::uint64_t converted = settings.pixels == AV_PIX_FMT_BGR0 ? 0 : 3 * pixels / 2;
+  return 4 * pixels + converted + static_cast<std::uint64_t>(settings.bytesAPixel) * pixels;
 }
 
 }  // namespace quendrel
