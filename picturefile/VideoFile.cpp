@@ -6,7 +6,6 @@ extern "C" {
 #include <libavutil/dict.h>
 #include <libavutil/error.h>
 #include <libavutil/frame.h>
-#include <libavutil/log.h>
 #include <libavutil/mem.h>
 #include <libswscale/swscale.h>
 }
@@ -18,13 +17,11 @@ extern "C" {
 #include <array>
 #include <cctype>
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <system_error>
-#include <utility>
 
+#include "picturefile/FfmpegLog.h"
 #include "renderer/BandColor.h"
 #include "renderer/EscapeCount.h"
 
@@ -53,37 +50,6 @@ const TCodecSettings& SettingsOf(TVideoCodec codec) {
       {"H.264", "libx264", "mp4", AV_PIX_FMT_YUV420P, 176},
   };
   return settings[static_cast<int>(codec)];
-}
-
-// FFmpeg tells its errors through its log. The last error it logged names what went wrong,
-// in our own message; nothing is printed, as every failure is told in one line of ours.
-std::mutex loggedLock;
-std::string lastLogged;
-
-void KeepLastError(void*, int level, const char* format, va_list arguments) {
-  if (level > AV_LOG_ERROR)
-    return;
-  char line[512];
-  std::vsnprintf(line, sizeof line, format, arguments);
-  std::string text = line;
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '.'))
-    text.pop_back();
-  const std::lock_guard lock(loggedLock);
-  lastLogged = text;
-}
-
-std::string LastLogged() {
-  const std::lock_guard lock(loggedLock);
-  return std::exchange(lastLogged, std::string());
-}
-
-std::string ErrorText(int error) {
-  const std::string logged = LastLogged();
-  if (!logged.empty())
-    return logged;
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(error, text, sizeof text);
-  return text;
 }
 
 // The colours of counts 0 to 100 as the bytes of a BGR0 pixel.
@@ -157,7 +123,8 @@ struct TVideoWriter::THandles {
     failed = true;
     if (writeError != 0)
       throw std::system_error(writeError, std::generic_category());
-    throw std::runtime_error(std::string("FFmpeg cannot ") + doing + ": " + ErrorText(result));
+    throw std::runtime_error(std::string("FFmpeg cannot ") + doing + ": " +
+                             FfmpegErrorText(result));
   }
 
   static int Write(void* opaque, std::uint8_t* bytes, int size) {
@@ -190,8 +157,7 @@ struct TVideoWriter::THandles {
 TVideoWriter::TVideoWriter(TVideoCodec codec, int width, int height, int framesPerSecond,
                            int threads)
     : handles_(std::make_unique<THandles>()) {
-  static std::once_flag quiet;
-  std::call_once(quiet, [] { av_log_set_callback(KeepLastError); });
+  KeepFfmpegQuiet();
   THandles& h = *handles_;
   h.settings = &SettingsOf(codec);
   const TCodecSettings& settings = *h.settings;
@@ -255,7 +221,7 @@ TVideoWriter::TVideoWriter(TVideoCodec codec, int width, int height, int framesP
   av_dict_free(&options);
   if (opened < 0)
     throw TVideoError(std::string("FFmpeg cannot encode ") + settings.name + " at " + size + ": " +
-                      ErrorText(opened));
+                      FfmpegErrorText(opened));
   h.Check(avcodec_parameters_from_context(h.stream->codecpar, h.encoder), "describe the stream");
   h.stream->time_base = encoder.time_base;
   h.stream->avg_frame_rate = encoder.framerate;

@@ -88,6 +88,11 @@ int main(int argc, char** argv) {
   // A write beyond the file size limit fails with EFBIG and is told like any other failed
   // write, instead of ending the program without a word.
   std::signal(SIGXFSZ, SIG_IGN);
+  // What --help and --describe print goes out in one write where it fits here: a reader of a
+  // pipe that stops at the line it looks for would otherwise end the program with SIGPIPE
+  // before the rest, as the standard output writes a pipe 4 KiB at a time.
+  static char printed[1 << 16];
+  std::setvbuf(stdout, printed, _IOFBF, sizeof printed);
   try {
     const TRenderOptions options = ParseRenderOptions({argv + 1, argv + argc});
     if (options.help || options.version) {
