@@ -88,7 +88,7 @@ TNavigator::TNavigator(TForm1& form)
   shortcut(QKeySequence(Qt::ALT | Qt::Key_Left), &TNavigator::Back);
   shortcut(QKeySequence(Qt::ALT | Qt::Key_Right), &TNavigator::Forward);
   shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &TNavigator::Save);
-  // Made after the navigator's own filter, so that its filter sees the events first.
+  // Qt asks the filter installed last first: the zoom sees a held Ctrl before the navigator.
   continuousZoom_ = std::make_unique<TContinuousZoom>(form_, *this);
 }
 

@@ -69,21 +69,6 @@ constexpr int Slices = 24;
 
 }  // namespace
 
-std::optional<TVideoCodec> VideoCodecOf(std::string_view path) {
-  const auto endsWith = [path](std::string_view ending) {
-    return path.size() > ending.size() &&
-           std::equal(ending.rbegin(), ending.rend(), path.rbegin(),
-                      [](char one, char other) { return one == std::tolower(other); });
-  };
-  if (endsWith(".mkv"))
-    return TVideoCodec::Ffv1;
-  if (endsWith(".webm"))
-    return TVideoCodec::Vp9;
-  if (endsWith(".mp4"))
-    return TVideoCodec::H264;
-  return std::nullopt;
-}
-
 const char* VideoCodecName(TVideoCodec codec) {
   return SettingsOf(codec).name;
 }

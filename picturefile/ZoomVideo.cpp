@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/core/Exceptions.h"
-#include "platform/core/ShortestText.h"
 #include "renderer/BandSweep.h"
 
 namespace quendrel {
@@ -21,16 +20,6 @@ constexpr int Frames = 3;
 constexpr auto ProgressInterval = std::chrono::milliseconds(50);
 
 }  // namespace
-
-std::string ZoomViewsList(const TZoomPath& path) {
-  std::string list;
-  for (int frame = 0; frame < path.Frames(); ++frame) {
-    const TView view = path.View(frame).value();
-    list += ShortestText(view.a, U'.').value() + ' ' + ShortestText(view.b, U'.').value() + ' ' +
-            ShortestText(view.delta, U'.').value() + '\n';
-  }
-  return list;
-}
 
 std::uint64_t ZoomVideoMemory(int width, int height) {
   return Frames * static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) +

@@ -13,11 +13,6 @@ namespace quendrel {
 // for the writing to stop, which then raises EAbort.
 using TZoomProgress = std::function<bool(int framesWritten)>;
 
-// The list of a zoom's views that is written beside its video: a line a frame, its a, b and
-// delta as the shortest texts with a decimal point, so that quendrel-render redraws any frame
-// from its line.
-std::string ZoomViewsList(const TZoomPath& path);
-
 // Draws every frame of the path and writes it through the writer into the open file, streamed:
 // a frame is drawn on all cores while the encoder, on a thread of its own, writes those
 // before, and no more than a few frames are held at once, however many there are. Progress is

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "BandSweep.h"
+#include "platform/core/ShortestText.h"
 
 namespace quendrel {
 
@@ -55,6 +56,16 @@ std::optional<TView> TZoomPath::View(int frame) const {
   };
   return FrameView(along(first_.a, last_.a), along(first_.b, last_.b),
                    first_.delta * std::exp(t * logRatio_), first_.width, first_.height);
+}
+
+std::string ZoomViewsList(const TZoomPath& path) {
+  std::string list;
+  for (int frame = 0; frame < path.Frames(); ++frame) {
+    const TView view = path.View(frame).value();
+    list += ShortestText(view.a, U'.').value() + ' ' + ShortestText(view.b, U'.').value() + ' ' +
+            ShortestText(view.delta, U'.').value() + '\n';
+  }
+  return list;
 }
 
 std::optional<int> FirstFrameNotDrawnWhole(const TZoomPath& path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "ViewGeometry.h"
 
@@ -46,6 +47,11 @@ class TZoomPath {
   int frames_;
   long double logRatio_;  // ln(last step / first step)
 };
+
+// The list of a zoom's views that is written beside its video: a line a frame, its a, b and
+// delta as the shortest texts with a decimal point, so that quendrel-render redraws any frame
+// from its line.
+std::string ZoomViewsList(const TZoomPath& path);
 
 // The first frame of the path whose view is not offered or whose sweep overflows somewhere, so
 // that it would not be drawn whole; nothing where every frame is.

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "picturefile/VideoFile.h"
+#include "picturefile/VideoCodec.h"
 #include "renderer/ZoomPath.h"
 #include "tools/FramePattern.h"
 #include "tools/RenderOptions.h"

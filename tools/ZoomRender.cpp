@@ -10,8 +10,7 @@
 #include "ProgressLine.h"
 #include "picturefile/BandedPng.h"
 #include "picturefile/OutputFile.h"
-#include "picturefile/VideoFile.h"
-#include "picturefile/ZoomVideo.h"
+#include "picturefile/VideoCodec.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/ShortestText.h"
 #include "platform/core/Utf8.h"
@@ -29,7 +28,9 @@ TZoomPath PathOf(const TRenderOptions& options) {
   return {FirstZoomView(options), LastZoomView(options), options.zoom.frameCount};
 }
 
-void CheckMemory(const TRenderOptions& options, std::uint64_t bytes) {
+}  // namespace
+
+void CheckZoomMemory(const TRenderOptions& options, std::uint64_t bytes) {
   constexpr std::uint64_t MiB = 1 << 20;
   const std::uint64_t memory = AvailableMemory();
   if (bytes > memory)
@@ -39,6 +40,8 @@ void CheckMemory(const TRenderOptions& options, std::uint64_t bytes) {
                       " MiB of memory for a zoom, more than the " + std::to_string(memory / MiB) +
                       " MiB available");
 }
+
+namespace {
 
 // Every frame's file is opened before the first is drawn, each holding a descriptor until all
 // are named: the process may hold as many as its hard limit allows.
@@ -55,8 +58,8 @@ void AllowAllOpenFiles() {
 void RenderPngs(const TRenderOptions& options, const TZoomPath& path,
                 const TFramePattern& pattern) {
   const auto separator = SoleCharacterOf(options.texts.separator).value();
-  CheckMemory(options, TBandSweep::Memory(options.height) +
-                           TBandedPng::Memory(options.width, options.height));
+  CheckZoomMemory(options, TBandSweep::Memory(options.height) +
+                               TBandedPng::Memory(options.width, options.height));
   AllowAllOpenFiles();
   std::vector<std::unique_ptr<TOutputFile>> files;
   for (int frame = 0; frame < path.Frames(); ++frame)
@@ -81,41 +84,15 @@ void RenderPngs(const TRenderOptions& options, const TZoomPath& path,
   FinishTogether(together);
 }
 
-void RenderVideo(const TRenderOptions& options, const TZoomPath& path, TVideoCodec codec) {
-  CheckMemory(options, ZoomVideoMemory(options.width, options.height) +
-                           TVideoWriter::Memory(codec, options.width, options.height));
-  std::optional<TVideoWriter> writer;
-  try {
-    writer.emplace(codec, options.width, options.height, options.zoom.fps, options.threads);
-  } catch (const TVideoError& error) {
-    throw TUsageError(error.what());
-  }
-  TOutputFile video(options.output);
-  TOutputFile views(options.output + ".views");
-  TProgressLine progress(path.Frames());
-  video.Write([&](std::FILE* file) {
-    RunOnThreads(options.threads, [&] {
-      WriteZoomVideo(path, *writer, file, [&](int done) {
-        progress.Show(done);
-        return true;
-      });
-    });
-  });
-  const std::string list = ZoomViewsList(path);
-  views.Write([&](std::FILE* file) { std::fputs(list.c_str(), file); });
-  TOutputFile* const together[] = {&video, &views};
-  FinishTogether(together);
-}
-
 }  // namespace
 
-void RenderZoom(const TRenderOptions& options) {
+void RenderZoom(const TRenderOptions& options, char** arguments) {
   const TZoomPath path = PathOf(options);
   if (const auto frame = FirstFrameNotDrawnWhole(path))
     throw TUsageError("frame " + std::to_string(*frame + 1) + " of the zoom would overflow (" +
                       EOverflow().Message() + "); a zoom is drawn whole or not at all");
   if (const auto codec = VideoCodecOf(options.output))
-    RenderVideo(options, path, *codec);
+    RenderZoomVideo(options, path, *codec, arguments);
   else
     RenderPngs(options, path, TFramePattern::Parse(options.output).value());
 }

@@ -68,9 +68,9 @@ std::string OneLine(std::string_view message) {
 // Draws the view in the format asked for. An overflow stops the sweep, and what was drawn is
 // still written before the overflow is reported. A size, the memory for it or a file that
 // cannot be had is told before the sweep begins.
-int Render(const TRenderOptions& options) {
+int Render(const TRenderOptions& options, char** arguments) {
   if (options.zoom.asked) {
-    RenderZoom(options);
+    RenderZoom(options, arguments);
     return 0;
   }
   CheckPictureSize(options, AvailableMemory());
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
       options.zoom.asked ? DescribeZoom(options) : Describe(options);
       return FlushedStandardOutput();
     }
-    return Render(options);
+    return Render(options, argv);
   } catch (const EOverflow& overflow) {
     std::cerr << overflow.Message() << ".\n";
     return 1;
