@@ -15,11 +15,13 @@
 #include <utility>
 
 #include "mainwindow/AboutBox.h"
+#include "mainwindow/ContinuousZoom.h"
 #include "mainwindow/HelpWindow.h"
 #include "mainwindow/HighResolutionSave.h"
 #include "mainwindow/InfoPanel.h"
 #include "mainwindow/SaveFileDialog.h"
 #include "mainwindow/SavePicture.h"
+#include "mainwindow/SaveZoomVideo.h"
 #include "mainwindow/Shortcuts.h"
 #include "platform/core/DecimalSeparator.h"
 #include "platform/core/Exceptions.h"
@@ -97,6 +99,8 @@ TNavigator::TNavigator(TForm1& form)
   shortcut(SaveLargeKeys, &TNavigator::SaveLarge);
   connect(new QShortcut(HelpKeys, &form_), &QShortcut::activated, this,
           [this] { ShowHelp(form_); });
+  // Qt asks the filter installed last first: the zoom sees a held Ctrl before the navigator.
+  continuousZoom_ = std::make_unique<TContinuousZoom>(form_, *this);
 }
 
 // The button starts as it did before.
@@ -125,14 +129,31 @@ void TNavigator::Start() {
                  form_.PaintBox1->width(), form_.PaintBox1->height()};
   shownTexts_ = {texts.a.toStdString(), texts.b.toStdString(), texts.delta.toStdString(),
                  Utf8Of(DecimalSeparator())};
-  if (goingTo) {
+  if (goingTo)
     current_ = *goingTo;
-  } else if (current_ < 0 || history_[static_cast<std::size_t>(current_)] != texts) {
+  else if (inMotion_)
+    motionEnd_ = texts;
+  else
+    Remember(texts);
+  emit Drawn();
+}
+
+void TNavigator::Remember(const TViewTexts& texts) {
+  if (current_ < 0 || history_[static_cast<std::size_t>(current_)] != texts) {
     history_.resize(static_cast<std::size_t>(current_ + 1));
     history_.push_back(texts);
     ++current_;
   }
-  emit Drawn();
+}
+
+void TNavigator::BeginMotion() {
+  inMotion_ = true;
+}
+
+void TNavigator::EndMotion() {
+  inMotion_ = false;
+  if (motionEnd_)
+    Remember(*std::exchange(motionEnd_, std::nullopt));
 }
 
 // A field shows the beginning of a text too long for it, where its sign and first digits are.
@@ -192,6 +213,14 @@ void TNavigator::Save() {
 void TNavigator::SaveLarge() {
   if (shown_)
     SaveHighResolution(form_, *shown_, shownTexts_, saveFolder_);
+}
+
+void TNavigator::SaveZoom() {
+  if (shown_)
+    Application().Dispatch([this] {
+      SaveZoomVideo(form_, history_.front(), history_[static_cast<std::size_t>(current_)],
+                    form_.PaintBox1->size(), saveFolder_);
+    });
 }
 
 // Watches the whole application, for the events of the window's widgets.
@@ -329,6 +358,7 @@ void TNavigator::ContextMenu(QPoint at, QPoint global) {
   menu.addAction(QStringLiteral("Bild speichern…"), this, &TNavigator::Save)->setShortcut(SaveKeys);
   menu.addAction(QStringLiteral("Bild in hoher Auflösung speichern…"), this, &TNavigator::SaveLarge)
       ->setShortcut(SaveLargeKeys);
+  menu.addAction(QStringLiteral("Zoomfahrt speichern…"), this, &TNavigator::SaveZoom);
   menu.addAction(QStringLiteral("Bild kopieren"),
                  [this] { QGuiApplication::clipboard()->setImage(form_.PaintBox1->Picture()); });
   menu.addSeparator();

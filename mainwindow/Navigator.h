@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,6 +19,7 @@ class QRubberBand;
 
 namespace quendrel {
 
+class TContinuousZoom;
 class TInfoPanel;
 
 // The three field texts a Start read.
@@ -43,6 +45,8 @@ struct TViewTexts {
 //   it), the menu copies it as well; Ctrl+Shift+S saves the view at a larger size. A picture
 //   that no view gives, left by a Start that stopped part of the way, is saved as it is shown,
 //   without a view.
+// - Held with Ctrl, the left and right buttons zoom continuously, and so do + and − (see
+//   ContinuousZoom.h); the menu saves the way from the first view to the one shown as a video.
 // - F1 shows the help.
 // Beside the picture, the information panel (TInfoPanel) tells the view shown and the point
 // under the pointer.
@@ -70,6 +74,11 @@ class TNavigator : public QObject {
   void Save();
   // Asks for a size and a file name and saves the view shown there at that size.
   void SaveLarge();
+  // Asks for a file, a length and a size, and saves the zoom from the first view of the
+  // history to the one shown as a video there.
+  void SaveZoom();
+
+  TContinuousZoom& ContinuousZoom() { return *continuousZoom_; }
 
  signals:
   // Start has drawn a picture completely; Shown() is its view.
@@ -79,6 +88,7 @@ class TNavigator : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  friend class TContinuousZoom;
   enum class TDrag { None, Zoom, Pan };
 
   // The Start command, which keeps the history of the views it drew completely.
@@ -86,6 +96,11 @@ class TNavigator : public QObject {
   // Writes the view's texts into the fields and runs Start; a view not offered changes nothing.
   void Go(const std::optional<TView>& view);
   void GoTo(int entry);
+  void Remember(const TViewTexts& texts);
+  // While a motion runs, the views Start draws stay out of the history; at its end the last of
+  // them joins it, once.
+  void BeginMotion();
+  void EndMotion();
   void SetTexts(const TViewTexts& texts);
 
   bool DrawingAreaEvent(QEvent* event);
@@ -115,6 +130,9 @@ class TNavigator : public QObject {
   int wheelTurn_ = 0;  // eighths of a degree not yet taken
   QString saveFolder_;
   QPointer<TInfoPanel> panel_;
+  bool inMotion_ = false;
+  std::optional<TViewTexts> motionEnd_;
+  std::unique_ptr<TContinuousZoom> continuousZoom_;
 };
 
 }  // namespace quendrel

@@ -201,7 +201,9 @@ std::optional<TView> Readable(const TAim& aim, TStep step) {
   if (step == TStep::Free)
     ForDecimalsWithin(delta0 - slack, delta0 + slack, delta0, tryStep);
   tryStep({aimed.delta, SignificantDigits(aimed.delta), 0});
-  if (best)
+  // A view a fraction of a pixel from one that is offered may still not be, at the edge of the
+  // single range.
+  if (best && Offered(*best))
     return best;
   return aimed;
 }

@@ -19,7 +19,8 @@ set(quendrel_renderer_sources
   ScaledView.cpp ScaledView.h
   SweepRegion.cpp SweepRegion.h
   SweepThreads.cpp SweepThreads.h
-  ViewGeometry.cpp ViewGeometry.h)
+  ViewGeometry.cpp ViewGeometry.h
+  ZoomPath.cpp ZoomPath.h)
 list(TRANSFORM quendrel_renderer_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 
 # Each vector kernel is compiled for its own instruction set and only called where the

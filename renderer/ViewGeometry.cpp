@@ -31,19 +31,6 @@ std::optional<double> Stored(Extended value) {
   }
 }
 
-// A view is offered only where its step is a normal double: a subnormal one loses its
-// precision, and zero draws one point. Nor is one offered that the sweep would not draw whole,
-// stopping with an overflow where a point lies beyond the single range: its picture would
-// part from its numbers.
-std::optional<TView> Offered(const TView& view) {
-  if (!std::isfinite(view.a) || !std::isfinite(view.b) || !std::isfinite(view.delta) ||
-      std::fabs(view.delta) < DBL_MIN)
-    return std::nullopt;
-  if (TBandSweep(view.a, view.b, view.delta, view.width, view.height).Overflows())
-    return std::nullopt;
-  return view;
-}
-
 // The start of a run of steps additions of delta whose first and last values lie centred on
 // centre: first from exact steps, then moved by as much as the sweep's own additions, which
 // round, leave their middle off it.
@@ -59,6 +46,19 @@ std::optional<double> CentredStart(Extended centre, double delta, int steps) {
 }
 
 }  // namespace
+
+// A view is offered only where its step is a normal double: a subnormal one loses its
+// precision, and zero draws one point. Nor is one offered that the sweep would not draw whole,
+// stopping with an overflow where a point lies beyond the single range: its picture would
+// part from its numbers.
+std::optional<TView> Offered(const TView& view) {
+  if (!std::isfinite(view.a) || !std::isfinite(view.b) || !std::isfinite(view.delta) ||
+      std::fabs(view.delta) < DBL_MIN)
+    return std::nullopt;
+  if (TBandSweep(view.a, view.b, view.delta, view.width, view.height).Overflows())
+    return std::nullopt;
+  return view;
+}
 
 std::optional<double> ColumnPart(const TView& view, int x) {
   return Part(view.a, view.delta, x);

@@ -28,6 +28,10 @@ std::optional<double> RowPart(const TView& view, int y);
 // zero or subnormal, and where its sweep would stop with an overflow, as a point of it lies
 // beyond the single range.
 
+// The view, where navigating may lead to it: its numbers finite, its step a normal double, and
+// the sweep drawing it whole, with no point beyond the single range.
+std::optional<TView> Offered(const TView& view);
+
 // The smallest view that holds the rectangle of pixels between two corners (in either order,
 // each clamped to the target), centred on it: the rectangle's points lie between the first
 // and the last pixel the new view's sweep computes, in both directions.

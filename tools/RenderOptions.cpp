@@ -102,7 +102,7 @@ std::string RenderUsage() {
   return UsageOptions +
          UsageOption("-o, --output FILE",
                      "where to write (default " + defaultFiles + ");\n- is the standard output") +
-         UsageOption("--format FORMAT", formats) + UsageRest;
+         UsageOption("--format FORMAT", formats) + ZoomUsage + UsageRest + ZoomNotes;
 }
 
 const char* const RenderVersion = "quendrel-render " QUENDREL_VERSION "\n";
@@ -236,6 +236,7 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
         throw TUsageError(name + ": the file name is empty");
     } else if (name == "--format") {
       options.format = ParseFormat(takeValue());
+    } else if (ParseZoomOption(name, takeValue, options.zoom)) {
     } else if (name == "--describe") {
       noValue();
       options.describe = true;
@@ -280,8 +281,14 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
   number(a, &TPngView::a, PngViewKeyA, options.a);
   number(b, &TPngView::b, PngViewKeyB, options.b);
   number(delta, &TPngView::delta, PngViewKeyDelta, options.delta);
-  if (options.scale > 1)
+  FinishZoomOptions(options, [](const std::string& text, const std::string& separatorText) {
+    return ParseNumber(text, ParseSeparator(separatorText), "");
+  });
+  if (options.scale > 1) {
+    if (options.zoom.asked)
+      throw TUsageError("--scale: a zoom is drawn at --size, not at a scale");
     ApplyScale(options);
+  }
   if (options.output.empty())
     options.output = options.format->defaultFile;
   return options;

@@ -8,6 +8,7 @@
 #include "picturefile/PngView.h"
 #include "renderer/SweepThreads.h"
 #include "tools/OutputFormat.h"
+#include "tools/ZoomOptions.h"
 
 namespace quendrel {
 
@@ -23,6 +24,7 @@ struct TRenderOptions {
   const TOutputFormat* format = &OutputFormats.front();
   int threads = DefaultSweepThreads();
   std::string output;  // empty: the format's default file; "-": the standard output
+  TZoomOptions zoom;
   bool describe = false;
   bool help = false;
   bool version = false;

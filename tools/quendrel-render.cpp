@@ -11,6 +11,7 @@
 
 #include "AvailableMemory.h"
 #include "RenderOptions.h"
+#include "ZoomRender.h"
 #include "picturefile/OutputFile.h"
 #include "platform/core/Exceptions.h"
 #include "renderer/SweepRegion.h"
@@ -67,7 +68,11 @@ std::string OneLine(std::string_view message) {
 // Draws the view in the format asked for. An overflow stops the sweep, and what was drawn is
 // still written before the overflow is reported. A size, the memory for it or a file that
 // cannot be had is told before the sweep begins.
-int Render(const TRenderOptions& options) {
+int Render(const TRenderOptions& options, char** arguments) {
+  if (options.zoom.asked) {
+    RenderZoom(options, arguments);
+    return 0;
+  }
   CheckPictureSize(options, AvailableMemory());
   TOutputFile output(options.output);
   if (options.format->render(options, output)) {
@@ -83,6 +88,11 @@ int main(int argc, char** argv) {
   // A write beyond the file size limit fails with EFBIG and is told like any other failed
   // write, instead of ending the program without a word.
   std::signal(SIGXFSZ, SIG_IGN);
+  // What --help and --describe print goes out in one write where it fits here: a reader of a
+  // pipe that stops at the line it looks for would otherwise end the program with SIGPIPE
+  // before the rest, as the standard output writes a pipe 4 KiB at a time.
+  static char printed[1 << 16];
+  std::setvbuf(stdout, printed, _IOFBF, sizeof printed);
   try {
     const TRenderOptions options = ParseRenderOptions({argv + 1, argv + argc});
     if (options.help || options.version) {
@@ -90,10 +100,10 @@ int main(int argc, char** argv) {
       return FlushedStandardOutput();
     }
     if (options.describe) {
-      Describe(options);
+      options.zoom.asked ? DescribeZoom(options) : Describe(options);
       return FlushedStandardOutput();
     }
-    return Render(options);
+    return Render(options, argv);
   } catch (const EOverflow& overflow) {
     std::cerr << overflow.Message() << ".\n";
     return 1;

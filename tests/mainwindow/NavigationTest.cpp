@@ -535,12 +535,12 @@ class NavigationTest : public QObject {
     const QStringList enabled = EnabledMenuEntries(QPoint(10, 10));
     QCOMPARE(enabled,
              (QStringList{"Herauszoomen", "Bild speichern…", "Bild in hoher Auflösung speichern…",
-                          "Bild kopieren", "Hilfe", "Über Quendrel"}));
+                          "Zoomfahrt speichern…", "Bild kopieren", "Hilfe", "Über Quendrel"}));
     QTest::mouseClick(form_->PaintBox1, Qt::LeftButton, {}, QPoint(10, 10));
     QCOMPARE(EnabledMenuEntries(QPoint(10, 10)),
              (QStringList{"Herauszoomen", "Zurück", "Bild speichern…",
-                          "Bild in hoher Auflösung speichern…", "Bild kopieren", "Hilfe",
-                          "Über Quendrel"}));
+                          "Bild in hoher Auflösung speichern…", "Zoomfahrt speichern…",
+                          "Bild kopieren", "Hilfe", "Über Quendrel"}));
   }
 
  private:

@@ -17,7 +17,8 @@ int main(int argc, char* argv[]) {
        {quendrel::RunLayoutTests, quendrel::RunKeyboardTests, quendrel::RunErrorBoxTests,
         quendrel::RunStartCommandTests, quendrel::RunBadInputTests, quendrel::RunIconTests,
         quendrel::RunNavigationTests, quendrel::RunGermanDialogsTests, quendrel::RunInfoPanelTests,
-        quendrel::RunHelpTests, quendrel::RunHighResolutionSaveTests})
+        quendrel::RunHelpTests, quendrel::RunHighResolutionSaveTests,
+        quendrel::RunContinuousZoomTests})
     failures += suite(argc, argv);
   return failures == 0 ? 0 : 1;
 }
