@@ -164,7 +164,7 @@ inline unsigned Turn(TPoints& points, __m256d cr, int turn, double scalarCr, TEs
 }  // namespace
 
 // Neighbouring points of a column run together in a group until the last of them stops.
-void EscapeCountsAvx2(double cr, const double* ci, int n, std::uint8_t* counts,
+void EscapeCountsAvx2ByHand(double cr, const double* ci, int n, std::uint8_t* counts,
                       TEscapeStats& stats) {
   const __m256d crs = _mm256_set1_pd(cr);
   for (int base = 0; base < n; base += GroupSize) {

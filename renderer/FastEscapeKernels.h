@@ -1,18 +1,31 @@
 #pragma once
 
+#include <hwy/detect_compiler_arch.h>
+
 #include <cstdint>
 
 #include "FastEscape.h"
 
-// The vector kernels, each in its own translation unit compiled for its instruction set; only
-// call one that KernelSupported admits. Both need finite cr and ci[k] and the floating-point
-// unit's round-to-nearest mode with its errors masked. stopRepeats lets the AVX-512 kernel stop
-// a point whose iterate came back to an earlier value.
+// The vector kernels, each compiled for its instruction set; only call one that
+// KernelSupported admits. All need finite cr and ci[k] and the vector unit in round-to-nearest
+// mode with its errors masked and subnormals kept. stopRepeats lets a kernel stop a point whose
+// iterate came back to an earlier value.
 namespace quendrel::kernels {
 
+#if HWY_ARCH_X86
+// FastEscapeVector.cpp
 void EscapeCountsAvx2(double cr, const double* ci, int n, std::uint8_t* counts,
-                      TEscapeStats& stats);
+                      TEscapeStats& stats, bool stopRepeats);
+// FastEscapeAvx2.cpp
+void EscapeCountsAvx2ByHand(double cr, const double* ci, int n, std::uint8_t* counts,
+                            TEscapeStats& stats);
+// FastEscapeAvx512.cpp
 void EscapeCountsAvx512(double cr, const double* ci, int n, std::uint8_t* counts,
                         TEscapeStats& stats, bool stopRepeats);
+#elif HWY_ARCH_ARM_A64
+// FastEscapeVector.cpp
+void EscapeCountsNeon(double cr, const double* ci, int n, std::uint8_t* counts,
+                      TEscapeStats& stats, bool stopRepeats);
+#endif
 
 }  // namespace quendrel::kernels

@@ -272,7 +272,8 @@ TEST_P(FastEscapeAgreesWithX87, OnOrbitsThatRepeatOrNearlyDo) {
     }
     EXPECT_EQ(plainStats.repeats, 0);
     // The kernel tests for repeats now and then, so it may miss some.
-    if (GetParam() == TEscapeKernel::Avx512 && orbit.repeats) {
+    if (GetParam() != TEscapeKernel::X87 && GetParam() != TEscapeKernel::Avx2ByHand &&
+        orbit.repeats) {
       EXPECT_GE(stats.repeats, n * 9 / 10);
     } else {
       EXPECT_EQ(stats.repeats, 0);
@@ -282,7 +283,8 @@ TEST_P(FastEscapeAgreesWithX87, OnOrbitsThatRepeatOrNearlyDo) {
 
 INSTANTIATE_TEST_SUITE_P(Kernels, FastEscapeAgreesWithX87,
                          testing::Values(TEscapeKernel::X87, TEscapeKernel::Avx2,
-                                         TEscapeKernel::Avx512),
+                                         TEscapeKernel::Avx512, TEscapeKernel::Neon,
+                                         TEscapeKernel::Avx2ByHand),
                          [](const auto& testInfo) {
                            switch (testInfo.param) {
                              case TEscapeKernel::X87:
@@ -291,6 +293,10 @@ INSTANTIATE_TEST_SUITE_P(Kernels, FastEscapeAgreesWithX87,
                                return std::string("Avx2");
                              case TEscapeKernel::Avx512:
                                return std::string("Avx512");
+                             case TEscapeKernel::Neon:
+                               return std::string("Neon");
+                             case TEscapeKernel::Avx2ByHand:
+                               return std::string("Avx2ByHand");
                            }
                            return std::string();
                          });
