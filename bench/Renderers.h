@@ -35,7 +35,7 @@ void DoubleSweep(const TView& view, TCountRaster& counts);
 // the AVX-512 kernel: the speed of light for this work.
 void InexactSimdSweep(const TView& view, TCountRaster& counts);
 
-// The same on AVX2, four points per vector with four vectors in flight, as the AVX2 kernel.
+// The same on AVX2, four points per vector with four vectors in flight.
 void InexactSimdAvx2Sweep(const TView& view, TCountRaster& counts);
 
 // The escape counts of those double loops for the points cr + i·ci[k], k < n.

@@ -55,11 +55,6 @@ std::vector<TRenderer> Renderers() {
          KernelSweep(TEscapeKernel::Avx2, view, counts);
        },
        KernelSupported(TEscapeKernel::Avx2)},
-      {"FastKernelAvx2ByHand",
-       [](const TView& view, TCountRaster& counts) {
-         KernelSweep(TEscapeKernel::Avx2ByHand, view, counts);
-       },
-       KernelSupported(TEscapeKernel::Avx2ByHand)},
       {"FastKernelAvx512",
        [](const TView& view, TCountRaster& counts) {
          KernelSweep(TEscapeKernel::Avx512, view, counts);
@@ -118,7 +113,6 @@ class TRatioReporter : public TBestTimeReporter {
       PrintRatio(view, "FastKernel", "Double");
       PrintRatio(view, "FastKernel", "InexactSimd");
       PrintRatio(view, "FastKernelAvx2", "InexactSimdAvx2");
-      PrintRatio(view, "FastKernelAvx2", "FastKernelAvx2ByHand");
       PrintRatio(view, "FastKernelAvx2", "FastKernelAvx512");
       PrintRatio(view, "FastKernel", "FastKernelWithoutShortcut");
       PrintRatio(view, "FastKernelAllThreads", "FastKernel");

@@ -68,9 +68,6 @@ void CountWithVectors(TEscapeKernel kernel, double cr, const double* ci, int n,
     case TEscapeKernel::Avx2:
       kernels::EscapeCountsAvx2(cr, ci, n, counts, stats, stopRepeats);
       return;
-    case TEscapeKernel::Avx2ByHand:
-      kernels::EscapeCountsAvx2ByHand(cr, ci, n, counts, stats);
-      return;
     case TEscapeKernel::Avx512:
       kernels::EscapeCountsAvx512(cr, ci, n, counts, stats, stopRepeats);
       return;
@@ -105,8 +102,6 @@ bool ProcessorRuns(TEscapeKernel kernel) {
 #if HWY_ARCH_X86
     case TEscapeKernel::Avx2:
       return RunsHighwayAvx2();
-    case TEscapeKernel::Avx2ByHand:
-      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     case TEscapeKernel::Avx512:
       return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
              __builtin_cpu_supports("avx512vl");
@@ -124,9 +119,10 @@ bool ProcessorRuns(TEscapeKernel kernel) {
 
 bool KernelSupported(TEscapeKernel kernel) {
   static const bool supported[] = {
-      ProcessorRuns(TEscapeKernel::X87),    ProcessorRuns(TEscapeKernel::Avx2),
-      ProcessorRuns(TEscapeKernel::Avx512), ProcessorRuns(TEscapeKernel::Neon),
-      ProcessorRuns(TEscapeKernel::Avx2ByHand),
+      ProcessorRuns(TEscapeKernel::X87),
+      ProcessorRuns(TEscapeKernel::Avx2),
+      ProcessorRuns(TEscapeKernel::Avx512),
+      ProcessorRuns(TEscapeKernel::Neon),
   };
   const auto index = static_cast<std::size_t>(kernel);
   return index < std::size(supported) && supported[index];

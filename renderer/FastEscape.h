@@ -7,11 +7,10 @@ namespace quendrel {
 // The ways of computing the escape counts of many points at once. Every one of them yields
 // exactly the counts of EscapeCount; they differ only in speed.
 enum class TEscapeKernel {
-  X87,         // EscapeCount point by point: runs everywhere and is the reference
-  Avx2,        // four points per vector, each rounding certified from the bits of its double
-  Avx512,      // eight points per vector, the same proof written for AVX-512 by hand
-  Neon,        // two points per vector on arm64, the AVX2 kernel's own source
-  Avx2ByHand,  // four points per vector, with an error bound in round-to-nearest arithmetic
+  X87,     // EscapeCount point by point: runs everywhere and is the reference
+  Avx2,    // four points per vector, each rounding certified from the bits of its double
+  Avx512,  // eight points per vector, the same proof written for AVX-512 by hand
+  Neon,    // two points per vector on arm64, from the AVX2 kernel's own source
 };
 
 // Whether this processor can run kernel, and the fastest kernel it can run.

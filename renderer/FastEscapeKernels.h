@@ -16,9 +16,6 @@ namespace quendrel::kernels {
 // FastEscapeVector.cpp
 void EscapeCountsAvx2(double cr, const double* ci, int n, std::uint8_t* counts,
                       TEscapeStats& stats, bool stopRepeats);
-// FastEscapeAvx2.cpp
-void EscapeCountsAvx2ByHand(double cr, const double* ci, int n, std::uint8_t* counts,
-                            TEscapeStats& stats);
 // FastEscapeAvx512.cpp
 void EscapeCountsAvx512(double cr, const double* ci, int n, std::uint8_t* counts,
                         TEscapeStats& stats, bool stopRepeats);

@@ -9,7 +9,10 @@ set(quendrel_renderer_sources
   EscapeStep.h
   FastEscape.cpp FastEscape.h
   FastEscapeKernels.h
+  FastEscapeGroup-inl.h
+  FastEscapeRepeats-inl.h
   FastEscapeVector.cpp
+  KernelChoice.cpp KernelChoice.h
   ParallelSweep.cpp ParallelSweep.h
   Raster.cpp Raster.h
   RowImaginaryParts.cpp RowImaginaryParts.h
@@ -23,9 +26,7 @@ set(quendrel_renderer_sources
 # alone and compiled for its instruction set; everything else stays portable. Source properties
 # hold in the directory that sets them, which is the one that includes this file.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i.86)$")
-  list(APPEND quendrel_renderer_sources FastEscapeAvx2.cpp FastEscapeAvx512.cpp)
-  set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/FastEscapeAvx2.cpp APPEND PROPERTY
-    COMPILE_OPTIONS -mavx2 -mfma)
+  list(APPEND quendrel_renderer_sources FastEscapeAvx512.cpp)
   set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/FastEscapeAvx512.cpp APPEND PROPERTY
     COMPILE_OPTIONS -mavx512f -mavx512dq -mavx512vl -mfma)
 endif()

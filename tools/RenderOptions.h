@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "picturefile/PngView.h"
+#include "renderer/FastEscape.h"
 #include "renderer/SweepThreads.h"
 #include "tools/OutputFormat.h"
 
@@ -21,6 +22,7 @@ struct TRenderOptions {
   int height = 559;
   const TOutputFormat* format = &OutputFormats.front();
   int threads = DefaultSweepThreads();
+  TEscapeKernel kernel = FastestKernel();  // QUENDREL_KERNEL's, which main reads
   std::string output;  // empty: the format's default file; "-": the standard output
   bool describe = false;
   bool help = false;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "RenderOptions.h"
 #include "picturefile/OutputFile.h"
 #include "platform/core/Exceptions.h"
+#include "renderer/KernelChoice.h"
 #include "renderer/SweepRegion.h"
 
 namespace {
@@ -31,6 +33,7 @@ void Describe(const TRenderOptions& options) {
   line("b", options.b);
   line("delta", options.delta);
   std::printf("size   %d x %d\n", options.width, options.height);
+  std::printf("kernel %s\n", KernelName(options.kernel));
   std::printf("real   %.17g ... %.17g (columns 1 to %d)\n", options.a, extent.lastReal,
               options.width);
   std::printf("imag   %.17g ... %.17g (rows 1 to %d)\n", options.b, extent.lastImaginary,
@@ -84,11 +87,12 @@ int main(int argc, char** argv) {
   // write, instead of ending the program without a word.
   std::signal(SIGXFSZ, SIG_IGN);
   try {
-    const TRenderOptions options = ParseRenderOptions({argv + 1, argv + argc});
+    TRenderOptions options = ParseRenderOptions({argv + 1, argv + argc});
     if (options.help || options.version) {
       std::fputs(options.help ? RenderUsage().c_str() : RenderVersion, stdout);
       return FlushedStandardOutput();
     }
+    options.kernel = ChosenKernel(std::getenv(KernelSetting));
     if (options.describe) {
       Describe(options);
       return FlushedStandardOutput();
@@ -99,6 +103,9 @@ int main(int argc, char** argv) {
     return 1;
   } catch (const TUsageError& error) {
     std::cerr << "quendrel-render: " << OneLine(error.what()) << "\n";
+    return 2;
+  } catch (const TKernelRefused& refusal) {
+    std::cerr << "quendrel-render: " << OneLine(refusal.what()) << "\n";
     return 2;
   } catch (const std::bad_alloc&) {
     std::cerr << "quendrel-render: not enough memory for a picture of that size\n";
