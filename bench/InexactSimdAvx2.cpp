@@ -28,9 +28,9 @@ struct TPoints {
 inline int Turn(TPoints& points, __m256d cr) {
   const __m256d xx = _mm256_mul_pd(points.x, points.x);
   const __m256d yy = _mm256_mul_pd(points.y, points.y);
-  points.active = _mm256_and_pd(points.active, _mm256_cmp_pd(_mm256_add_pd(xx, yy),
-                                                             _mm256_set1_pd(SquaredEscapeRadius),
-                                                             _CMP_LT_OQ));
+  points.active = _mm256_and_pd(
+      points.active,
+      _mm256_cmp_pd(_mm256_add_pd(xx, yy), _mm256_set1_pd(SquaredEscapeRadius), _CMP_LT_OQ));
   points.count = _mm256_add_pd(points.count, _mm256_and_pd(points.active, _mm256_set1_pd(1)));
   const __m256d t = _mm256_add_pd(_mm256_sub_pd(xx, yy), cr);
   points.y = _mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(points.x, points.x), points.y), points.ci);

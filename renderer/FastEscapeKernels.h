@@ -14,15 +14,15 @@ namespace quendrel::kernels {
 
 #if HWY_ARCH_X86
 // FastEscapeVector.cpp
-void EscapeCountsAvx2(double cr, const double* ci, int n, std::uint8_t* counts,
-                      TEscapeStats& stats, bool stopRepeats);
+void EscapeCountsAvx2(double cr, const double* ci, int n, std::uint8_t* counts, TEscapeStats& stats,
+                      bool stopRepeats);
 // FastEscapeAvx512.cpp
 void EscapeCountsAvx512(double cr, const double* ci, int n, std::uint8_t* counts,
                         TEscapeStats& stats, bool stopRepeats);
 #elif HWY_ARCH_ARM_A64
 // FastEscapeVector.cpp
-void EscapeCountsNeon(double cr, const double* ci, int n, std::uint8_t* counts,
-                      TEscapeStats& stats, bool stopRepeats);
+void EscapeCountsNeon(double cr, const double* ci, int n, std::uint8_t* counts, TEscapeStats& stats,
+                      bool stopRepeats);
 #endif
 
 }  // namespace quendrel::kernels

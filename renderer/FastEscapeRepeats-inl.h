@@ -91,8 +91,8 @@ class TRepeatFinder {
     // A lane repeats where both its parts equal those of one and the same earlier value.
     M repeated = NoLanes();
     for (int k = 0; k < kept_[v]; ++k)
-      repeated = hn::Or(repeated, hn::And(hn::Eq(x, Load(recentX_[v][k])),
-                                          hn::Eq(y, Load(recentY_[v][k]))));
+      repeated = hn::Or(repeated,
+                        hn::And(hn::Eq(x, Load(recentX_[v][k])), hn::Eq(y, Load(recentY_[v][k]))));
     const M active = LoadLanes(points.active);
     repeated = hn::And(repeated, active);
     Store(x, recentX_[v][next_[v]]);

@@ -141,8 +141,8 @@ HWY_INLINE TStep ProvenStep(V x, V y, V ci, const TColumn& column) {
   // (|2x| < 24, |2y| < 2¹⁰²), so q ≥ 4g is exactly the failed test q < 4g.
   const M imaginaryDoubt = hn::RebindMask(d, hn::Eq(newY, imaginary));
   const M goingDoubt = hn::Ge(hn::MulAdd(y, y, p), column.goingBound);
-  const M realProven = hn::RebindMask(
-      d, hn::Gt(hn::And(real, hn::Set(di, RealProof)), hn::Set(di, RealProven)));
+  const M realProven =
+      hn::RebindMask(d, hn::Gt(hn::And(real, hn::Set(di, RealProof)), hn::Set(di, RealProven)));
   return {hn::BitCast(d, hn::Sub(hn::AndNot(belowSingle, real), hn::Set(di, RealShift))),
           hn::BitCast(d, newY), hn::AndNot(hn::Or(imaginaryDoubt, goingDoubt), realProven)};
 }
@@ -272,8 +272,8 @@ int StartGroup(double cr, const double* ci, int n, std::uint8_t* counts, TPoints
     const V part = hn::LoadU(d, parts + first);
     const V size = hn::Abs(part);
     M inRange = hn::And(lanes, hn::Le(size, hn::Set(d, LargestPart)));
-    inRange = hn::And(inRange, hn::Or(hn::Ge(size, hn::Set(d, SmallestPart)),
-                                      hn::Eq(size, hn::Zero(d))));
+    inRange =
+        hn::And(inRange, hn::Or(hn::Ge(size, hn::Set(d, SmallestPart)), hn::Eq(size, hn::Zero(d))));
     if (!realInRange)
       inRange = NoLanes();
     for (unsigned outside = LaneBits(hn::AndNot(inRange, lanes)); outside != 0;
@@ -363,13 +363,13 @@ HWY_AFTER_NAMESPACE();
 namespace quendrel::kernels {
 
 #if HWY_ARCH_X86
-void EscapeCountsAvx2(double cr, const double* ci, int n, std::uint8_t* counts,
-                      TEscapeStats& stats, bool stopRepeats) {
+void EscapeCountsAvx2(double cr, const double* ci, int n, std::uint8_t* counts, TEscapeStats& stats,
+                      bool stopRepeats) {
   N_AVX2::EscapeCounts(cr, ci, n, counts, stats, stopRepeats);
 }
 #elif HWY_ARCH_ARM_A64
-void EscapeCountsNeon(double cr, const double* ci, int n, std::uint8_t* counts,
-                      TEscapeStats& stats, bool stopRepeats) {
+void EscapeCountsNeon(double cr, const double* ci, int n, std::uint8_t* counts, TEscapeStats& stats,
+                      bool stopRepeats) {
   N_NEON::EscapeCounts(cr, ci, n, counts, stats, stopRepeats);
 }
 #endif

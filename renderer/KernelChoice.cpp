@@ -8,8 +8,8 @@ namespace quendrel {
 
 namespace {
 
-constexpr TEscapeKernel Kernels[] = {TEscapeKernel::X87, TEscapeKernel::Avx2,
-                                     TEscapeKernel::Avx512, TEscapeKernel::Neon};
+constexpr TEscapeKernel Kernels[] = {TEscapeKernel::X87, TEscapeKernel::Avx2, TEscapeKernel::Avx512,
+                                     TEscapeKernel::Neon};
 
 // The setting as the message quotes it, on one line: control characters as \xNN.
 std::string Quoted(std::string_view setting) {

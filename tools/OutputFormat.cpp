@@ -47,9 +47,8 @@ bool RenderCounts(const TRenderOptions& options, TOutputFile& output) {
   const double b = options.b;
   bool overflowed = false;
   try {
-    SweepCounts(
-        options.a, [b] { return b; }, options.delta, counts,
-        {.kernel = options.kernel, .threads = options.threads});
+    SweepCounts(options.a, [b] { return b; }, options.delta, counts,
+                {.kernel = options.kernel, .threads = options.threads});
   } catch (const EOverflow&) {
     overflowed = true;
   }

@@ -41,8 +41,9 @@ TEST(ChosenKernel, RefusesAnyOtherWordOnOneLine) {
     const char* setting;
     const char* quoted;
   } Words[] = {
-      {"AVX2", "'AVX2'"},        {" avx2", "' avx2'"},     {"avx2 ", "'avx2 '"},
-      {"avx", "'avx'"},          {"x86", "'x86'"},         {"sve", "'sve'"},
+      {"AVX2", "'AVX2'"},        {" avx2", "' avx2'"},
+      {"avx2 ", "'avx2 '"},      {"avx", "'avx'"},
+      {"x86", "'x86'"},          {"sve", "'sve'"},
       {"Auto", "'Auto'"},        {"avx2,neon", "'avx2,neon'"},
       {"avx2\n", "'avx2\\x0A'"}, {"\x1b[31mred", "'\\x1B[31mred'"},
   };

@@ -78,12 +78,10 @@ TEST_P(SweepAdditions, EverySweepReachesEachColumnByTheAdditions) {
     const auto columnStart = [&view] { return view.b; };
     for (const int threads : {1, 3}) {
       TCountRaster counts(Width, Height);
-      SweepCounts(view.a, columnStart, view.delta, counts,
-                  {.kernel = kernel, .threads = threads});
+      SweepCounts(view.a, columnStart, view.delta, counts, {.kernel = kernel, .threads = threads});
       EXPECT_EQ(counts.Counts(), reference.Counts()) << threads << " threads";
       TRaster colours(Width, Height);
-      SweepRegion(view.a, columnStart, view.delta, colours,
-                  {.kernel = kernel, .threads = threads});
+      SweepRegion(view.a, columnStart, view.delta, colours, {.kernel = kernel, .threads = threads});
       for (int x = 1; x < Width; ++x)
         for (int y = 1; y < Height; ++y)
           ASSERT_EQ(colours.Pixel(x, y), BandColor(reference.Count(x, y)))
