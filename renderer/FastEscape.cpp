@@ -21,10 +21,10 @@ namespace {
 // kept, the state the vector unit starts in: the SSE unit's control register 0x1F80, arm64's
 // floating-point control register 0. Elsewhere no vector kernel runs.
 #if HWY_ARCH_X86
-unsigned VectorMode() {
+[[gnu::target("sse")]] unsigned VectorMode() {
   return _mm_getcsr();
 }
-void SetVectorMode(unsigned mode) {
+[[gnu::target("sse")]] void SetVectorMode(unsigned mode) {
   _mm_setcsr(mode);
 }
 constexpr unsigned DefaultVectorMode = 0x1F80;
@@ -65,9 +65,11 @@ void CountWithVectors(TEscapeKernel kernel, double cr, const double* ci, int n,
                       std::uint8_t* counts, TEscapeStats& stats, bool stopRepeats) {
   switch (kernel) {
 #if HWY_ARCH_X86
+#if HWY_ARCH_X86_64
     case TEscapeKernel::Avx2:
       kernels::EscapeCountsAvx2(cr, ci, n, counts, stats, stopRepeats);
       return;
+#endif
     case TEscapeKernel::Avx512:
       kernels::EscapeCountsAvx512(cr, ci, n, counts, stats, stopRepeats);
       return;
@@ -81,7 +83,7 @@ void CountWithVectors(TEscapeKernel kernel, double cr, const double* ci, int n,
   }
 }
 
-#if HWY_ARCH_X86
+#if HWY_ARCH_X86_64
 // Highway compiles its AVX2 code for the processors that have all of SSE4.2, PCLMUL, AES, AVX,
 // AVX2, BMI1, BMI2, FMA and F16C, and the compiler may use any of them there. The test of AVX2
 // includes the system's saving of the vector registers; not every compiler knows F16C by name.
@@ -100,8 +102,10 @@ bool ProcessorRuns(TEscapeKernel kernel) {
     case TEscapeKernel::X87:
       return true;
 #if HWY_ARCH_X86
+#if HWY_ARCH_X86_64
     case TEscapeKernel::Avx2:
       return RunsHighwayAvx2();
+#endif
     case TEscapeKernel::Avx512:
       return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
              __builtin_cpu_supports("avx512vl");

@@ -13,9 +13,11 @@
 namespace quendrel::kernels {
 
 #if HWY_ARCH_X86
-// FastEscapeVector.cpp
+// FastEscapeVector.cpp, on 64-bit x86 alone: Highway takes its AVX2 code to be broken on 32-bit.
+#if HWY_ARCH_X86_64
 void EscapeCountsAvx2(double cr, const double* ci, int n, std::uint8_t* counts, TEscapeStats& stats,
                       bool stopRepeats);
+#endif
 // FastEscapeAvx512.cpp
 void EscapeCountsAvx512(double cr, const double* ci, int n, std::uint8_t* counts,
                         TEscapeStats& stats, bool stopRepeats);

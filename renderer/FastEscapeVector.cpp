@@ -362,7 +362,7 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace quendrel::kernels {
 
-#if HWY_ARCH_X86
+#if HWY_ARCH_X86_64
 void EscapeCountsAvx2(double cr, const double* ci, int n, std::uint8_t* counts, TEscapeStats& stats,
                       bool stopRepeats) {
   N_AVX2::EscapeCounts(cr, ci, n, counts, stats, stopRepeats);

@@ -229,10 +229,10 @@ TEST_P(FastEscapeAgreesWithX87, AtTheEdgesOfTheRangeAndJustInsideTheEscapeCircle
 // mode rather than flags the arithmetic raises: the SSE unit's on x86, the floating-point
 // control register on arm64.
 #if defined(__x86_64__) || defined(__i386__)
-unsigned VectorMode() {
+[[gnu::target("sse")]] unsigned VectorMode() {
   return _mm_getcsr();
 }
-void SetVectorMode(unsigned mode) {
+[[gnu::target("sse")]] void SetVectorMode(unsigned mode) {
   _mm_setcsr(mode);
 }
 constexpr unsigned TowardZero = 0x6000;
