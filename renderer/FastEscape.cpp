@@ -150,13 +150,14 @@ void EscapeCounts(TEscapeKernel kernel, double cr, const double* ci, int n, std:
                   TEscapeStats* stats, bool stopRepeats) {
   if (!KernelSupported(kernel))
     throw std::invalid_argument("this processor cannot run the chosen escape-time kernel");
+  // On arm64 the loop of EscapeCount runs in software on the same unit, in the same mode.
+  const TDefaultVectorMode mode;
   if (kernel == TEscapeKernel::X87 || !std::isfinite(cr)) {
     CountPointByPoint(cr, ci, n, counts);
     return;
   }
   TEscapeStats ownStats;
   TEscapeStats& tally = stats != nullptr ? *stats : ownStats;
-  const TDefaultVectorMode mode;
   int start = 0;
   while (start < n) {
     int end = start;

@@ -16,12 +16,12 @@
 // Where it pays: a group ends when its last lane stops, so stopping some lanes only pays where
 // all of them repeat, deep inside the set. Testing a vector costs about half a turn of it, and
 // any instruction added to a turn costs several per cent of the turn, so the turns stay as they
-// are and the test runs between them: first on one vector, the probe, every ProbeInterval turns
-// (from turn BackOffAfter on the interval doubles while nothing repeats, up to
-// LongestProbeInterval); once the probe found a repeat, on every vector every CheckInterval
-// turns, the interval doubling (up to LongestProbeInterval) after each test that stopped no
-// lane, as the lanes left then are mostly ones that do not repeat. FastEscapeVector.cpp decides
-// which groups of a column are tested.
+// are and the test runs between them: first on the probe, the first vectors that hold at least
+// four lanes, every ProbeInterval turns (from turn BackOffAfter on the interval doubles while
+// nothing repeats, up to LongestProbeInterval); once the probe found a repeat, on every vector
+// every CheckInterval turns, the interval doubling (up to LongestProbeInterval) after each test
+// that stopped no lane, as the lanes left then are mostly ones that do not repeat.
+// FastEscapeVector.cpp decides which groups of a column are tested.
 
 #if defined(QUENDREL_RENDERER_FAST_ESCAPE_REPEATS_INL_H_) == defined(HWY_TARGET_TOGGLE)
 #ifdef QUENDREL_RENDERER_FAST_ESCAPE_REPEATS_INL_H_
@@ -47,6 +47,9 @@ namespace quendrel::kernels::HWY_NAMESPACE {
 namespace group {
 
 constexpr int ProbeInterval = 4;
+// The probe holds at least four lanes, one AVX2 vector or two of NEON: orbits that settle into
+// a cycle of a period the tests miss, such as 6, are seldom four side by side.
+constexpr int ProbeVectors = (4 + Lanes - 1) / Lanes;
 constexpr int BackOffAfter = 24;
 constexpr int LongestProbeInterval = 32;
 constexpr int CheckInterval = 2;
@@ -66,7 +69,10 @@ class TRepeatFinder {
       int probe = 0;
       while (hn::AllFalse(D(), LoadLanes(group[probe].active)))
         ++probe;
-      if (StopRepeats(group[probe], probe, live, stats)) {
+      bool stopped = false;
+      for (int v = probe; v < std::min(probe + ProbeVectors, Vectors); ++v)
+        stopped |= StopRepeats(group[v], v, live, stats);
+      if (stopped) {
         probed_ = true;
         return turn + CheckInterval;
       }

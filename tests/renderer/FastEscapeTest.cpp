@@ -249,18 +249,28 @@ constexpr unsigned ModeBits = ~0U;
 #endif
 
 // The kernels' arithmetic assumes rounding to nearest; a caller that left the vector unit in
-// another mode gets the same counts, and its mode back.
+// another mode gets the same counts, and its mode back. The counts are compared once the mode
+// is restored: on arm64 the loop of EscapeCount shares the vector unit's mode.
 TEST_P(FastEscapeAgreesWithX87, WhateverRoundingModeTheVectorUnitWasLeftIn) {
-  const unsigned saved = VectorMode();
-  const unsigned towardZero = saved | TowardZero;
-  SetVectorMode(towardZero);
   std::vector<TColumn> columns;
   AddView(columns, -2.3, -1.3, 0.05, 20, 60);
   AddView(columns, -0.7454, 0.1125, 1e-6, 10, 60);
-  ExpectAgreement(columns);
+  std::vector<std::vector<std::uint8_t>> counts;
+  const unsigned saved = VectorMode();
+  const unsigned towardZero = saved | TowardZero;
+  SetVectorMode(towardZero);
+  for (const TColumn& column : columns) {
+    counts.emplace_back(column.ci.size());
+    EscapeCounts(GetParam(), column.cr, column.ci.data(), static_cast<int>(column.ci.size()),
+                 counts.back().data());
+  }
   const unsigned left = VectorMode();
   SetVectorMode(saved);
   EXPECT_EQ(left & ModeBits, towardZero & ModeBits);
+  for (std::size_t c = 0; c < columns.size(); ++c)
+    for (std::size_t k = 0; k < columns[c].ci.size(); ++k)
+      ASSERT_EQ(counts[c][k], ReferenceCount(columns[c].cr, columns[c].ci[k]))
+          << "c = " << columns[c].cr << " + i " << columns[c].ci[k];
 }
 
 // Non-finite coordinates never come from a sweep, but the counts must not differ for them.
