@@ -1,7 +1,7 @@
-// The vector kernel of every processor without AVX-512: four points per vector with AVX2, two
-// with NEON, several vectors in flight, each step proven against the x87 unit. One source,
-// compiled by Highway once for each of those instruction sets and chosen at run time
-// (FastEscape.cpp); the proof below holds for any number of 64-bit lanes.
+// The vector kernel of 64-bit x86 processors with AVX2 but not AVX-512, and of arm64: four
+// points per vector with AVX2, two with NEON, a group of eight in flight, each step proven
+// against the x87 unit. One source, compiled by Highway once for each of those instruction sets
+// and chosen at run time (FastEscape.cpp); the proof below holds for any number of 64-bit lanes.
 //
 // Why the counts are exact. One turn of the x87 loop from the singles x, y computes
 //   the test  r64(x² + y²) ≥ 4,
@@ -67,7 +67,8 @@
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "renderer/FastEscapeVector.cpp"
 // AVX2 and NEON, and the baseline that Highway always compiles, for which the condition below
-// leaves the kernel out. AVX-512 processors get the kernel of FastEscapeAvx512.cpp.
+// leaves the kernel out; a build may name its own. AVX-512 processors get the kernel of
+// FastEscapeAvx512.cpp.
 #ifndef HWY_DISABLED_TARGETS
 #define HWY_DISABLED_TARGETS (~(HWY_AVX2 | HWY_NEON | HWY_EMU128 | HWY_SCALAR))
 #endif
