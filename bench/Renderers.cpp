@@ -60,7 +60,11 @@ void DoubleSweep(const TView& view, TCountRaster& counts) {
   }
 }
 
-void InexactSimdSweep(const TView& view, TCountRaster& counts) {
+namespace {
+
+using TCounts = void(double cr, const double* ci, int n, std::uint8_t* counts);
+
+void ColumnSweep(TCounts columnCounts, const TView& view, TCountRaster& counts) {
   std::vector<double> parts(static_cast<std::size_t>(view.height));
   double ci = view.b;
   for (double& part : parts) {
@@ -70,11 +74,21 @@ void InexactSimdSweep(const TView& view, TCountRaster& counts) {
   std::vector<std::uint8_t> column(parts.size());
   double cr = view.a;
   for (int x = 1; x <= view.width; ++x) {
-    InexactSimdCounts(cr, parts.data(), view.height, column.data());
+    columnCounts(cr, parts.data(), view.height, column.data());
     for (int y = 1; y <= view.height; ++y)
       counts.SetCount(x, y, column[static_cast<std::size_t>(y - 1)]);
     cr += view.delta;
   }
+}
+
+}  // namespace
+
+void InexactSimdSweep(const TView& view, TCountRaster& counts) {
+  ColumnSweep(InexactSimdCounts, view, counts);
+}
+
+void InexactSimdAvx2Sweep(const TView& view, TCountRaster& counts) {
+  ColumnSweep(InexactSimdAvx2Counts, view, counts);
 }
 
 }  // namespace quendrel::bench

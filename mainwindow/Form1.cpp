@@ -6,6 +6,7 @@
 
 #include "mainwindow/ProgramIcon.h"
 #include "platform/core/ReadFieldValue.h"
+#include "renderer/KernelChoice.h"
 #include "renderer/SweepRegion.h"
 #include "renderer/SweepThreads.h"
 
@@ -69,7 +70,8 @@ void TForm1::Button1Click() {
   static_cast<void>(ReadFieldValue(*Edit2));  // only tested here; every column reads it anew
   const double delta = StoreDouble(ReadFieldValue(*Edit3));
   SweepRegion(a, [this] { return StoreDouble(ReadFieldValue(*Edit2)); }, delta, PaintBox1->Canvas(),
-              {.threads = SweepThreads()});
+              {.kernel = ChosenKernelOrAuto(qgetenv(KernelSetting).constData()),
+               .threads = SweepThreads()});
 }
 
 }  // namespace quendrel

@@ -39,8 +39,15 @@ bool FirstStepOverflows(double cr, double ci) {
 // only from a coordinate beyond the single range, whose pixel has overflowed before: from one
 // within it, the sum stays within DBL_MAX + 2¹²⁸, which rounds to DBL_MAX. So the pixels alone
 // decide where the sweep stops.
-TBandSweep::TBandSweep(double a, double b, double delta, int width, int height)
-    : a_(a), delta_(delta), width_(width), height_(height), rows_(delta), stopColumn_(width + 1LL) {
+TBandSweep::TBandSweep(double a, double b, double delta, int width, int height,
+                       TEscapeKernel kernel)
+    : a_(a),
+      delta_(delta),
+      width_(width),
+      height_(height),
+      kernel_(kernel),
+      rows_(delta),
+      stopColumn_(width + 1LL) {
   if (width <= 0 || height <= 0)
     return;
   rows_.StartColumn(b);
@@ -91,8 +98,7 @@ void TBandSweep::CountRows(int first, int rows, std::uint8_t* counts) const {
             cr = Advance(cr, delta_);
           const std::int64_t end = x == stopColumn_ ? std::min(bottom, stopRows_ + 1) : bottom;
           if (end > top)
-            EscapeCounts(FastestKernel(), cr, rows_.Parts() + (top - 1),
-                         static_cast<int>(end - top),
+            EscapeCounts(kernel_, cr, rows_.Parts() + (top - 1), static_cast<int>(end - top),
                          tile.data() + static_cast<std::size_t>(x - columns.begin()) * tileRows);
         }
         for (std::size_t y = 0; y < tileRows; ++y) {

@@ -13,10 +13,12 @@ namespace quendrel {
 // count that the column-by-column sweep gives it: the real parts are the sweep's own additions,
 // replayed from a, the imaginary parts those of its TRowImaginaryParts. Where that sweep stops with
 // EOverflow, the place is found before anything is drawn, and the bands hold exactly what it
-// writes before it stops. a, b and delta are finite, as every number of a view is.
+// writes before it stops. a, b and delta are finite, as every number of a view is; the counts
+// are computed with kernel, which the processor must run.
 class TBandSweep {
  public:
-  TBandSweep(double a, double b, double delta, int width, int height);
+  TBandSweep(double a, double b, double delta, int width, int height,
+             TEscapeKernel kernel = FastestKernel());
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -39,6 +41,7 @@ class TBandSweep {
   double delta_;
   int width_;
   int height_;
+  TEscapeKernel kernel_;
   TRowImaginaryParts rows_;
   // The column-by-column sweep writes every row of the columns before stopColumn_ and the first
   // stopRows_ rows of that column; width_ + 1 where it writes them all.

@@ -16,7 +16,7 @@ constexpr double SquaredEscapeRadius = 4;
 // The loop test: s = x·x + y·y, each square of a single exact and the sum rounded to 64 bits.
 // √s ≥ 2 and s ≥ 4 decide alike: the largest extended below 4 is 4 − 2⁻⁶², whose square root
 // lies below the midpoint between 2 − 2⁻⁶³ and 2 and so rounds below 2. The vector kernels,
-// FastEscapeAvx2.cpp and FastEscapeAvx512.cpp, restate this test in their own arithmetic and
+// FastEscapeVector.cpp and FastEscapeAvx512.cpp, restate this test in their own arithmetic and
 // prove there that it decides as this one does; a change here must be made and proven there.
 inline bool Escaped(float x, float y) {
   const Extended s = Extended{x} * x + Extended{y} * y;

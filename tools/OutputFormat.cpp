@@ -25,7 +25,8 @@ std::uint64_t PngMemory(int width, int height) {
 // The sweep's overflow is known before the first band is drawn; the bands leave out every
 // pixel from there on.
 bool RenderPng(const TRenderOptions& options, TOutputFile& output) {
-  const TBandSweep sweep(options.a, options.b, options.delta, options.width, options.height);
+  const TBandSweep sweep(options.a, options.b, options.delta, options.width, options.height,
+                         options.kernel);
   TBandedPng png(sweep);
   output.Commit([&](std::FILE* file) {
     RunOnThreads(options.threads, [&] { png.Write(file, PngViewTexts(options.texts)); });
@@ -46,7 +47,8 @@ bool RenderCounts(const TRenderOptions& options, TOutputFile& output) {
   const double b = options.b;
   bool overflowed = false;
   try {
-    SweepCounts(options.a, [b] { return b; }, options.delta, counts, {.threads = options.threads});
+    SweepCounts(options.a, [b] { return b; }, options.delta, counts,
+                {.kernel = options.kernel, .threads = options.threads});
   } catch (const EOverflow&) {
     overflowed = true;
   }

@@ -66,9 +66,15 @@ bands of 256 rows (fewer in pictures less tall, or wider than 262144 pixels) and
 byte a pixel of one row more. Either takes 8 bytes a row. A side may have up to
 2147483647 pixels, the most a PNG can have.
 
+The environment variable QUENDREL_KERNEL chooses how the counts are computed: auto
+(the default: the fastest kernel this processor runs), x87 (the x87 loop point by
+point, in software on a processor without an x87 unit), or one of the vector kernels
+avx2, avx512 and neon. Every kernel draws the same picture. --describe names the kernel.
+
 Exit status: 0 on success; 1 when the sweep overflows (what was drawn is written and
 "Gleitkommaüberlauf." printed; --describe prints nothing else then) or the file cannot
-be written; 2 for a bad command line,
+be written; 2 for a bad command line, a QUENDREL_KERNEL that names no kernel or one
+this processor cannot run,
 a size too large, a rejected number ("'...' ist kein gültiger Gleitkommawert.") or one
 beyond the range of a double ("Gleitkommaüberlauf.").
 )";

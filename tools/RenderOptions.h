@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "picturefile/PngView.h"
+#include "renderer/FastEscape.h"
 #include "renderer/SweepThreads.h"
 #include "tools/OutputFormat.h"
 #include "tools/ZoomOptions.h"
@@ -23,6 +24,7 @@ struct TRenderOptions {
   int scale = 1;  // the region at that many times the pixels in each direction
   const TOutputFormat* format = &OutputFormats.front();
   int threads = DefaultSweepThreads();
+  TEscapeKernel kernel = FastestKernel();  // QUENDREL_KERNEL's, which main reads
   std::string output;  // empty: the format's default file; "-": the standard output
   TZoomOptions zoom;
   bool describe = false;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "ZoomRender.h"
 #include "picturefile/OutputFile.h"
 #include "platform/core/Exceptions.h"
+#include "renderer/KernelChoice.h"
 #include "renderer/SweepRegion.h"
 
 namespace {
@@ -32,6 +34,7 @@ void Describe(const TRenderOptions& options) {
   line("b", options.b);
   line("delta", options.delta);
   std::printf("size   %d x %d\n", options.width, options.height);
+  std::printf("kernel %s\n", KernelName(options.kernel));
   std::printf("real   %.17g ... %.17g (columns 1 to %d)\n", options.a, extent.lastReal,
               options.width);
   std::printf("imag   %.17g ... %.17g (rows 1 to %d)\n", options.b, extent.lastImaginary,
@@ -94,11 +97,12 @@ int main(int argc, char** argv) {
   static char printed[1 << 16];
   std::setvbuf(stdout, printed, _IOFBF, sizeof printed);
   try {
-    const TRenderOptions options = ParseRenderOptions({argv + 1, argv + argc});
+    TRenderOptions options = ParseRenderOptions({argv + 1, argv + argc});
     if (options.help || options.version) {
       std::fputs(options.help ? RenderUsage().c_str() : RenderVersion, stdout);
       return FlushedStandardOutput();
     }
+    options.kernel = ChosenKernel(std::getenv(KernelSetting));
     if (options.describe) {
       options.zoom.asked ? DescribeZoom(options) : Describe(options);
       return FlushedStandardOutput();
@@ -109,6 +113,9 @@ int main(int argc, char** argv) {
     return 1;
   } catch (const TUsageError& error) {
     std::cerr << "quendrel-render: " << OneLine(error.what()) << "\n";
+    return 2;
+  } catch (const TKernelRefused& refusal) {
+    std::cerr << "quendrel-render: " << OneLine(refusal.what()) << "\n";
     return 2;
   } catch (const std::bad_alloc&) {
     std::cerr << "quendrel-render: not enough memory for a picture of that size\n";

@@ -76,6 +76,42 @@ expect_failure 2 "--size: a value is missing" -o x.png --size
 expect_failure 2 "--separator: a value is missing" -o x.png --separator
 expect_failure 2 "--output: the file name is empty" --output=
 expect_failure 2 "--describe takes no value" --describe=no
+
+# QUENDREL_KERNEL chooses the kernel, which --describe names; every kernel this processor runs
+# draws the same pictures. A kernel it cannot run, and every processor lacks the x86 or the arm
+# kernels, is refused in one line before anything is drawn, as is a word that names none.
+unrun=""
+for kernel in x87 avx2 avx512 neon; do
+  export QUENDREL_KERNEL=$kernel
+  if "$render" --describe >"$work/out" 2>"$work/err"; then
+    grep -qx "kernel $kernel" "$work/out" || fail "--describe does not name the $kernel kernel"
+    "$render" -o "$work/kernel.png"
+    cmp -s "$work/kernel.png" "$work/default.png" || fail "the $kernel kernel drew another picture"
+    "$render" --a -0.2 --b -0.2 --delta 0.0005 --format counts -o "$work/kernel.counts"
+    cmp -s "$work/kernel.counts" "$work/threads-1.counts" ||
+      fail "the $kernel kernel counted otherwise"
+  else
+    unrun=$kernel
+    expect_failure 2 "QUENDREL_KERNEL='$kernel': this processor cannot run that kernel" -o x.png
+  fi
+done
+[ -n "$unrun" ] || fail "this processor runs the x86 and the arm kernels alike"
+export QUENDREL_KERNEL=$unrun
+status=0
+"$render" --describe >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 2 ] && [ ! -s "$work/out" ] || fail "described with the $unrun kernel: $status"
+export QUENDREL_KERNEL=AVX2
+expect_failure 2 "QUENDREL_KERNEL='AVX2' names no kernel (auto, x87, avx2, avx512 or neon)" -o x.png
+export QUENDREL_KERNEL=$'avx2\nx87'
+expect_failure 2 "QUENDREL_KERNEL='avx2\\x0Ax87' names no kernel (auto, x87, avx2, avx512 or neon)" \
+  -o x.png
+unset QUENDREL_KERNEL
+"$render" --describe >"$work/unset"
+grep -qE '^kernel (x87|avx2|avx512|neon)$' "$work/unset" || fail "--describe names no kernel"
+for setting in auto ""; do
+  QUENDREL_KERNEL=$setting "$render" --describe | cmp -s - "$work/unset" ||
+    fail "QUENDREL_KERNEL='$setting' is not the default"
+done
 expect_failure 2 "--format: 'jpeg' is neither png nor counts" --format jpeg -o x.png
 expect_failure 2 "'-2,3' ist kein gültiger Gleitkommawert." --a -2,3 -o x.png
 expect_failure 2 "'1\\x0A2' ist kein gültiger Gleitkommawert." --b $'1\n2' -o x.png

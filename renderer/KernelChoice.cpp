@@ -1,0 +1,71 @@
+#include "KernelChoice.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace quendrel {
+
+namespace {
+
+constexpr TEscapeKernel Kernels[] = {TEscapeKernel::X87, TEscapeKernel::Avx2, TEscapeKernel::Avx512,
+                                     TEscapeKernel::Neon};
+
+// The setting as the message quotes it, on one line: control characters as \xNN.
+std::string Quoted(std::string_view setting) {
+  std::string quoted = "'";
+  for (const char character : setting) {
+    const auto code = static_cast<unsigned char>(character);
+    if (code >= 0x20 && code != 0x7F) {
+      quoted += character;
+      continue;
+    }
+    char escaped[5];
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", code);
+    quoted += escaped;
+  }
+  return quoted + "'";
+}
+
+}  // namespace
+
+const char* KernelName(TEscapeKernel kernel) {
+  switch (kernel) {
+    case TEscapeKernel::X87:
+      return "x87";
+    case TEscapeKernel::Avx2:
+      return "avx2";
+    case TEscapeKernel::Avx512:
+      return "avx512";
+    case TEscapeKernel::Neon:
+      return "neon";
+  }
+  return "";
+}
+
+TEscapeKernel ChosenKernel(const char* setting) {
+  const std::string_view word = setting != nullptr ? setting : "";
+  if (word.empty() || word == "auto")
+    return FastestKernel();
+  for (const TEscapeKernel kernel : Kernels) {
+    if (word != KernelName(kernel))
+      continue;
+    if (!KernelSupported(kernel))
+      throw TKernelRefused(std::string(KernelSetting) + "=" + Quoted(word) +
+                           ": this processor cannot run that kernel");
+    return kernel;
+  }
+  throw TKernelRefused(std::string(KernelSetting) + "=" + Quoted(word) +
+                       " names no kernel (auto, x87, avx2, avx512 or neon)");
+}
+
+TEscapeKernel ChosenKernelOrAuto(const char* setting) {
+  try {
+    return ChosenKernel(setting);
+  } catch (const TKernelRefused& refusal) {
+    std::fprintf(stderr, "%s; %s is used\n", refusal.what(), KernelName(FastestKernel()));
+    return FastestKernel();
+  }
+}
+
+}  // namespace quendrel
