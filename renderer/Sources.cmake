@@ -16,7 +16,8 @@ set(quendrel_renderer_sources
   RowImaginaryParts.cpp RowImaginaryParts.h
   SweepRegion.cpp SweepRegion.h
   SweepThreads.cpp SweepThreads.h
-  ViewGeometry.cpp ViewGeometry.h)
+  ViewGeometry.cpp ViewGeometry.h
+  WorkerThreads.cpp WorkerThreads.h)
 list(TRANSFORM quendrel_renderer_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 
 # Each vector kernel is compiled for its own instruction set and only called where the

@@ -1,12 +1,7 @@
 #include "SweepThreads.h"
 
-#include <oneapi/tbb/global_control.h>
-#include <oneapi/tbb/info.h>
-#include <oneapi/tbb/task_arena.h>
-
 #include <algorithm>
 #include <charconv>
-#include <cstddef>
 #include <thread>
 
 namespace quendrel {
@@ -26,17 +21,6 @@ std::optional<int> ParseSweepThreads(std::string_view text) {
       threads > MostSweepThreads)
     return std::nullopt;
   return threads;
-}
-
-void RunOnThreads(int threads, const std::function<void()>& work) {
-  threads = std::clamp(threads, 1, MostSweepThreads);
-  // oneTBB keeps no more workers than the machine has threads unless asked.
-  std::optional<tbb::global_control> moreWorkers;
-  if (threads > tbb::info::default_concurrency())
-    moreWorkers.emplace(tbb::global_control::max_allowed_parallelism,
-                        static_cast<std::size_t>(threads));
-  tbb::task_arena arena(threads);
-  arena.execute(work);
 }
 
 }  // namespace quendrel

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config clang clang-format libclang-rt-14-dev
-  qt6-base-dev libgl-dev libpng-dev libtbb-dev libmpfr-dev libgmp-dev
+  qt6-base-dev libgl-dev libpng-dev libmpfr-dev libgmp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xclip x11-utils imagemagick openbox libx11-dev
   fonts-dejavu-core fonts-liberation fonts-wine

@@ -64,11 +64,14 @@ std::string OneLine(std::string_view message) {
   return line;
 }
 
-// Draws the view in the format asked for. An overflow stops the sweep, and what was drawn is
-// still written before the overflow is reported. A size, the memory for it or a file that
-// cannot be had is told before the sweep begins.
-int Render(const TRenderOptions& options) {
-  CheckPictureSize(options, AvailableMemory());
+// Draws the view in the format asked for, on as many of the threads asked for as the memory
+// holds. An overflow stops the sweep, and what was drawn is still written before the overflow
+// is reported. A size, the memory for it or a file that cannot be had is told before the sweep
+// begins.
+int Render(TRenderOptions options) {
+  const std::uint64_t memory = MemoryForThePicture();
+  CheckPictureSize(options, memory);
+  options.threads = ThreadsWithinMemory(options, memory);
   TOutputFile output(options.output);
   if (options.format->render(options, output)) {
     std::cerr << EOverflow().Message() << ".\n";
@@ -101,8 +104,9 @@ int main(int argc, char** argv) {
     std::cerr << "quendrel-render: " << OneLine(error.what()) << "\n";
     return 2;
   } catch (const std::bad_alloc&) {
+    // The same failure as a size the check refuses, which it found out later.
     std::cerr << "quendrel-render: not enough memory for a picture of that size\n";
-    return 1;
+    return 2;
   } catch (const std::exception& error) {
     std::cerr << "quendrel-render: " << OneLine(error.what()) << "\n";
     return 1;
