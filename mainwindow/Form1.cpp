@@ -5,6 +5,7 @@
 #include <string>
 
 #include "mainwindow/ProgramIcon.h"
+#include "platform/core/OneLine.h"
 #include "platform/core/ReadFieldValue.h"
 #include "renderer/SweepRegion.h"
 #include "renderer/SweepThreads.h"
@@ -22,15 +23,20 @@ QFont MsSansSerif(int pixelHeight) {
 // The threads the Start command sweeps with: QUENDREL_THREADS, or one for each the machine runs
 // at once where it is unset or empty. Any number of threads draws the same picture, so a value
 // that is not a number of threads is told on the standard error and the default taken, rather
-// than refusing to draw.
+// than refusing to draw. It is told on one line, and once: every Start reads the variable
+// again, and the process's environment keeps it as it was.
 int SweepThreads() {
   if (qEnvironmentVariableIsEmpty("QUENDREL_THREADS"))
     return DefaultSweepThreads();
-  const QByteArray text = qgetenv("QUENDREL_THREADS");
-  if (const auto threads = ParseSweepThreads(text.toStdString()))
+  const std::string text = qgetenv("QUENDREL_THREADS").toStdString();
+  if (const auto threads = ParseSweepThreads(text))
     return *threads;
-  qWarning("QUENDREL_THREADS='%s' is not a number of threads from 1 to %d; %d are used",
-           text.constData(), MostSweepThreads, DefaultSweepThreads());
+  static std::string told;
+  if (text != told) {
+    told = text;
+    qWarning("QUENDREL_THREADS='%s' is not a number of threads from 1 to %d; %d are used",
+             OneLine(text).c_str(), MostSweepThreads, DefaultSweepThreads());
+  }
   return DefaultSweepThreads();
 }
 

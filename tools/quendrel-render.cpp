@@ -13,6 +13,7 @@
 #include "RenderOptions.h"
 #include "picturefile/OutputFile.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/OneLine.h"
 #include "renderer/SweepRegion.h"
 
 namespace {
@@ -46,22 +47,6 @@ int FlushedStandardOutput() {
   std::cerr << "quendrel-render: cannot write the standard output: " << std::strerror(errno)
             << "\n";
   return 1;
-}
-
-// An error is told on one line: control characters in a quoted argument are shown as \xNN.
-std::string OneLine(std::string_view message) {
-  std::string line;
-  for (const char character : message) {
-    const auto code = static_cast<unsigned char>(character);
-    if (code >= 0x20 && code != 0x7F) {
-      line += character;
-      continue;
-    }
-    char escaped[5];
-    std::snprintf(escaped, sizeof escaped, "\\x%02X", code);
-    line += escaped;
-  }
-  return line;
 }
 
 // Draws the view in the format asked for, on as many of the threads asked for as the memory
