@@ -9,6 +9,7 @@
 
 #include "mainwindow/HighResolutionDialog.h"
 #include "mainwindow/SaveFileDialog.h"
+#include "mainwindow/SweepSettings.h"
 #include "picturefile/BandedPng.h"
 #include "picturefile/OutputFile.h"
 #include "platform/core/Exceptions.h"
@@ -17,7 +18,6 @@
 #include "platform/qt/Application.h"
 #include "renderer/BandSweep.h"
 #include "renderer/ScaledView.h"
-#include "renderer/SweepThreads.h"
 
 namespace quendrel {
 
@@ -48,7 +48,7 @@ bool GoOn(QProgressDialog& progress, int rows) {
 // here. Raises what the writing raised, unless it was cancelled; false where it was.
 bool WriteWithProgress(QWidget& owner, const TView& view, const TPngView& texts,
                        TOutputFile& output) {
-  const TBandSweep sweep(view.a, view.b, view.delta, view.width, view.height);
+  const TBandSweep sweep(view.a, view.b, view.delta, view.width, view.height, SweepKernel());
   TBandedPng png(sweep);
   QProgressDialog progress(
       QStringLiteral("%1 × %2 Bildpunkte werden gezeichnet …").arg(view.width).arg(view.height),
@@ -64,13 +64,11 @@ bool WriteWithProgress(QWidget& owner, const TView& view, const TPngView& texts,
   bool cancelled = false;
   std::thread writer([&] {
     try {
-      RunOnThreads(DefaultSweepThreads(), [&] {
-        output.Commit([&](std::FILE* file) {
-          png.Write(file, PngViewTexts(texts), [&](int rows) {
-            cancelled = !GoOn(progress, rows);
-            if (cancelled)
-              throw TCancelled();
-          });
+      output.Commit([&](std::FILE* file) {
+        png.Write(file, PngViewTexts(texts), SweepThreads(), [&](int rows) {
+          cancelled = !GoOn(progress, rows);
+          if (cancelled)
+            throw TCancelled();
         });
       });
     } catch (...) {

@@ -14,12 +14,12 @@
 #include <optional>
 
 #include "mainwindow/SaveFileDialog.h"
+#include "mainwindow/SweepSettings.h"
 #include "picturefile/OutputFile.h"
 #include "picturefile/VideoFile.h"
 #include "picturefile/ZoomVideo.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/ReadFieldValue.h"
-#include "renderer/SweepThreads.h"
 #include "renderer/ZoomPath.h"
 
 namespace quendrel {
@@ -86,7 +86,7 @@ bool WriteVideo(QWidget& parent, const TZoomPath& path, TVideoCodec codec, const
   const TView first = path.View(0).value();
   std::optional<TVideoWriter> writer;
   try {
-    writer.emplace(codec, first.width, first.height, FramesPerSecond, DefaultSweepThreads());
+    writer.emplace(codec, first.width, first.height, FramesPerSecond, SweepThreads());
   } catch (const TVideoError& error) {
     Refuse(name, error.what());
   }
@@ -101,12 +101,15 @@ bool WriteVideo(QWidget& parent, const TZoomPath& path, TVideoCodec codec, const
     TOutputFile video(name.toStdString());
     TOutputFile views(name.toStdString() + ".views");
     video.Write([&](std::FILE* file) {
-      WriteZoomVideo(path, *writer, file, [&](int done) {
-        progress.setValue(done);
-        QApplication::processEvents();
-        cancelled = progress.wasCanceled();
-        return !cancelled;
-      });
+      WriteZoomVideo(
+          path, *writer, file,
+          [&](int done) {
+            progress.setValue(done);
+            QApplication::processEvents();
+            cancelled = progress.wasCanceled();
+            return !cancelled;
+          },
+          SweepThreads(), SweepKernel());
     });
     const std::string list = ZoomViewsList(path);
     views.Write([&](std::FILE* file) { std::fputs(list.c_str(), file); });

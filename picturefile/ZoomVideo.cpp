@@ -29,7 +29,7 @@ std::uint64_t ZoomVideoMemory(int width, int height) {
 // Frame k is drawn into buffer k mod Frames once the encoder has taken frame k − Frames out of
 // it; the encoder takes frame k once it is drawn.
 void WriteZoomVideo(const TZoomPath& path, TVideoWriter& writer, std::FILE* file,
-                    const TZoomProgress& progress) {
+                    const TZoomProgress& progress, int threads, TEscapeKernel kernel) {
   const TView first = path.View(0).value();
   const auto frameBytes =
       static_cast<std::size_t>(first.width) * static_cast<std::size_t>(first.height);
@@ -86,8 +86,9 @@ void WriteZoomVideo(const TZoomPath& path, TVideoWriter& writer, std::FILE* file
     if (!waitFor([&] { return written > frame - Frames; }))
       break;
     const TView view = path.View(frame).value();
-    TBandSweep(view.a, view.b, view.delta, view.width, view.height)
-        .CountRows(0, view.height, buffers[static_cast<std::size_t>(frame % Frames)].data());
+    TBandSweep(view.a, view.b, view.delta, view.width, view.height, kernel)
+        .CountRows(0, view.height, buffers[static_cast<std::size_t>(frame % Frames)].data(),
+                   threads);
     int done = 0;
     {
       const std::lock_guard held(lock);

@@ -59,13 +59,4 @@ TEscapeKernel ChosenKernel(const char* setting) {
                        " names no kernel (auto, x87, avx2, avx512 or neon)");
 }
 
-TEscapeKernel ChosenKernelOrAuto(const char* setting) {
-  try {
-    return ChosenKernel(setting);
-  } catch (const TKernelRefused& refusal) {
-    std::fprintf(stderr, "%s; %s is used\n", refusal.what(), KernelName(FastestKernel()));
-    return FastestKernel();
-  }
-}
-
 }  // namespace quendrel

@@ -25,8 +25,4 @@ class TKernelRefused : public std::runtime_error {
 // that names no kernel, or one that this processor cannot run.
 TEscapeKernel ChosenKernel(const char* setting);
 
-// The same for a program that draws whatever the setting: one that cannot be followed is told
-// in one line on the standard error, and auto is taken.
-TEscapeKernel ChosenKernelOrAuto(const char* setting);
-
 }  // namespace quendrel

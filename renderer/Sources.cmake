@@ -22,6 +22,7 @@ set(quendrel_renderer_sources
   SweepRegion.cpp SweepRegion.h
   SweepThreads.cpp SweepThreads.h
   ViewGeometry.cpp ViewGeometry.h
+  WorkerThreads.cpp WorkerThreads.h
   ZoomPath.cpp ZoomPath.h)
 
 # FastEscapeVector.cpp is one source for every vector instruction set but AVX-512: Highway

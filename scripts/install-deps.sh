@@ -4,8 +4,8 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config clang clang-format libclang-rt-14-dev
-  qt6-base-dev qt6-translations-l10n libgl-dev libpng-dev libtbb-dev libhwy-dev libmpfr-dev
-  libgmp-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg
+  qt6-base-dev qt6-translations-l10n libgl-dev libpng-dev libhwy-dev libmpfr-dev libgmp-dev
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xclip x11-utils imagemagick openbox libx11-dev
   fonts-dejavu-core fonts-liberation fonts-wine

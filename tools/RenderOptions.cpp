@@ -1,5 +1,6 @@
 #include "RenderOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string>
@@ -63,8 +64,11 @@ but no terminal.
 A size must fit into the memory available: raw counts take 1 byte a pixel; a PNG is
 drawn a band of rows at a time while it is written, and takes 1 byte a pixel of three
 bands of 256 rows (fewer in pictures less tall, or wider than 262144 pixels) and half a
-byte a pixel of one row more. Either takes 8 bytes a row. A side may have up to
-2147483647 pixels, the most a PNG can have.
+byte a pixel of one row more. Either takes 8 bytes a row. Each thread beyond the first
+takes 1040 KiB, its stack among them, and 257 KiB more for raw counts or up to 8 KiB
+more for a PNG: a picture is drawn on as many of the threads asked for as the memory
+holds, beside 1 MiB kept for the libraries. A side may have up to 2147483647 pixels, the
+most a PNG can have.
 
 The environment variable QUENDREL_KERNEL chooses how the counts are computed: auto
 (the default: the fastest kernel this processor runs), x87 (the x87 loop point by
@@ -303,12 +307,19 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
 void CheckPictureSize(const TRenderOptions& options, std::uint64_t memory) {
   const std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
   constexpr std::uint64_t MiB = 1 << 20;
-  const std::uint64_t bytes = options.format->memory(options.width, options.height);
+  const std::uint64_t bytes = options.format->memory(options.width, options.height, 1);
   if (bytes > memory)
     throw TUsageError((options.scale > 1 ? "--scale: " : "--size: ") + size + " needs " +
                       std::to_string(bytes / MiB + (bytes % MiB != 0 ? 1 : 0)) +
                       " MiB of memory, more than the " + std::to_string(memory / MiB) +
                       " MiB available");
+}
+
+int ThreadsWithinMemory(const TRenderOptions& options, std::uint64_t memory) {
+  int threads = std::clamp(options.threads, 1, MostSweepThreads);
+  while (threads > 1 && options.format->memory(options.width, options.height, threads) > memory)
+    --threads;
+  return threads;
 }
 
 }  // namespace quendrel

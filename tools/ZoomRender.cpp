@@ -15,7 +15,6 @@
 #include "platform/core/ShortestText.h"
 #include "platform/core/Utf8.h"
 #include "renderer/BandSweep.h"
-#include "renderer/SweepThreads.h"
 #include "renderer/ZoomPath.h"
 #include "tools/FramePattern.h"
 #include "tools/RenderOptions.h"
@@ -65,19 +64,17 @@ void RenderPngs(const TRenderOptions& options, const TZoomPath& path,
   for (int frame = 0; frame < path.Frames(); ++frame)
     files.push_back(std::make_unique<TOutputFile>(pattern.Name(frame + 1)));
   TProgressLine progress(path.Frames());
-  RunOnThreads(options.threads, [&] {
-    for (int frame = 0; frame < path.Frames(); ++frame) {
-      const TView view = path.View(frame).value();
-      const TBandSweep sweep(view.a, view.b, view.delta, view.width, view.height);
-      TBandedPng png(sweep);
-      const TPngView texts{ShortestText(view.a, separator).value(),
-                           ShortestText(view.b, separator).value(),
-                           ShortestText(view.delta, separator).value(), options.texts.separator};
-      files[static_cast<std::size_t>(frame)]->Write(
-          [&](std::FILE* file) { png.Write(file, PngViewTexts(texts)); });
-      progress.Show(frame + 1);
-    }
-  });
+  for (int frame = 0; frame < path.Frames(); ++frame) {
+    const TView view = path.View(frame).value();
+    const TBandSweep sweep(view.a, view.b, view.delta, view.width, view.height, options.kernel);
+    TBandedPng png(sweep);
+    const TPngView texts{ShortestText(view.a, separator).value(),
+                         ShortestText(view.b, separator).value(),
+                         ShortestText(view.delta, separator).value(), options.texts.separator};
+    files[static_cast<std::size_t>(frame)]->Write(
+        [&](std::FILE* file) { png.Write(file, PngViewTexts(texts), options.threads); });
+    progress.Show(frame + 1);
+  }
   std::vector<TOutputFile*> together;
   for (const auto& file : files)
     together.push_back(file.get());

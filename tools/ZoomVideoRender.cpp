@@ -5,7 +5,6 @@
 #include "picturefile/OutputFile.h"
 #include "picturefile/VideoFile.h"
 #include "picturefile/ZoomVideo.h"
-#include "renderer/SweepThreads.h"
 #include "tools/ProgressLine.h"
 #include "tools/RenderOptions.h"
 #include "tools/ZoomRender.h"
@@ -27,12 +26,13 @@ void RenderZoomVideo(const TRenderOptions& options, const TZoomPath& path, TVide
   TOutputFile views(options.output + ".views");
   TProgressLine progress(path.Frames());
   video.Write([&](std::FILE* file) {
-    RunOnThreads(options.threads, [&] {
-      WriteZoomVideo(path, *writer, file, [&](int done) {
-        progress.Show(done);
-        return true;
-      });
-    });
+    WriteZoomVideo(
+        path, *writer, file,
+        [&](int done) {
+          progress.Show(done);
+          return true;
+        },
+        options.threads, options.kernel);
   });
   const std::string list = ZoomViewsList(path);
   views.Write([&](std::FILE* file) { std::fputs(list.c_str(), file); });

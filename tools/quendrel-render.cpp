@@ -15,6 +15,7 @@
 #include "ZoomRender.h"
 #include "picturefile/OutputFile.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/OneLine.h"
 #include "renderer/KernelChoice.h"
 #include "renderer/SweepRegion.h"
 
@@ -52,31 +53,18 @@ int FlushedStandardOutput() {
   return 1;
 }
 
-// An error is told on one line: control characters in a quoted argument are shown as \xNN.
-std::string OneLine(std::string_view message) {
-  std::string line;
-  for (const char character : message) {
-    const auto code = static_cast<unsigned char>(character);
-    if (code >= 0x20 && code != 0x7F) {
-      line += character;
-      continue;
-    }
-    char escaped[5];
-    std::snprintf(escaped, sizeof escaped, "\\x%02X", code);
-    line += escaped;
-  }
-  return line;
-}
-
-// Draws the view in the format asked for. An overflow stops the sweep, and what was drawn is
-// still written before the overflow is reported. A size, the memory for it or a file that
-// cannot be had is told before the sweep begins.
-int Render(const TRenderOptions& options, char** arguments) {
+// Draws the view in the format asked for, on as many of the threads asked for as the memory
+// holds. An overflow stops the sweep, and what was drawn is still written before the overflow
+// is reported. A size, the memory for it or a file that cannot be had is told before the sweep
+// begins.
+int Render(TRenderOptions options, char** arguments) {
   if (options.zoom.asked) {
     RenderZoom(options, arguments);
     return 0;
   }
-  CheckPictureSize(options, AvailableMemory());
+  const std::uint64_t memory = MemoryForThePicture();
+  CheckPictureSize(options, memory);
+  options.threads = ThreadsWithinMemory(options, memory);
   TOutputFile output(options.output);
   if (options.format->render(options, output)) {
     std::cerr << EOverflow().Message() << ".\n";
@@ -118,8 +106,9 @@ int main(int argc, char** argv) {
     std::cerr << "quendrel-render: " << OneLine(refusal.what()) << "\n";
     return 2;
   } catch (const std::bad_alloc&) {
+    // The same failure as a size the check refuses, which it found out later.
     std::cerr << "quendrel-render: not enough memory for a picture of that size\n";
-    return 1;
+    return 2;
   } catch (const std::exception& error) {
     std::cerr << "quendrel-render: " << OneLine(error.what()) << "\n";
     return 1;

@@ -12,6 +12,7 @@
 #include "renderer/EscapeCount.h"
 #include "renderer/FastEscape.h"
 #include "renderer/KernelChoice.h"
+#include "renderer/SweepThreads.h"
 #include "tests/mainwindow/ErrorBoxWatcher.h"
 #include "tests/mainwindow/Pictures.h"
 #include "tests/mainwindow/TestSuites.h"
@@ -260,6 +261,26 @@ class StartCommandTest : public QObject {
       expected = QByteArray(refusal.what()) + "; " + KernelName(FastestKernel()) + " is used\n";
     }
     QCOMPARE(told, expected);
+  }
+
+  // A value with control characters in it is quoted on one line, and told at the first Start
+  // only: every Start after it reads the same value.
+  void TellsAValueThatIsNoNumberOfThreadsOnceOnOneLine() {
+    static QStringList warnings;
+    warnings.clear();
+    qputenv("QUENDREL_THREADS", "2\n\x1b[31m");
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+          if (type == QtWarningMsg)
+            warnings << text;
+        });
+    const bool shown =
+        ClickAndCloseAnyBox(form_->Button1).shown || ClickAndCloseAnyBox(form_->Button1).shown;
+    qInstallMessageHandler(previous);
+    QVERIFY(!shown);
+    QCOMPARE(warnings, QStringList{QStringLiteral("QUENDREL_THREADS='2\\x0A\\x1B[31m' is not a "
+                                                  "number of threads from 1 to 256; %1 are used")
+                                       .arg(DefaultSweepThreads())});
   }
 
  private:

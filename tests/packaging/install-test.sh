@@ -48,9 +48,11 @@ echo "Package: $(basename "$deb")"
 dpkg-deb -c "$deb" | awk '{print "  " $6}'
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for dependency in libpng16 libqt6widgets6 libtbb12 qt6-qpa-plugins fonts-wine qt6-translations-l10n; do
+for dependency in libpng16 libqt6widgets6 qt6-qpa-plugins fonts-wine qt6-translations-l10n; do
   grep -q "$dependency" <<<"$depends" || fail "the package does not depend on $dependency"
 done
+# The sweep's threads are the program's own.
+! grep -q libtbb <<<"$depends" || fail "the package depends on oneTBB"
 
 # lintian as Debian 12 has it: not one error or warning, and no override without the reason
 # for it on the line above.

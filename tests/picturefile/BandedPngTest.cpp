@@ -54,17 +54,19 @@ TEST(BandedPng, DecodesToThePictureDrawnInMemory) {
   }
 }
 
-// The writing tells the rows written after each band, and ends where the one it tells raises.
+// The writing tells the rows written after each band, and ends where the one it tells raises,
+// while other threads count the bands after it.
 TEST(BandedPng, TellsTheRowsAfterEachBandAndStopsWhereTheirListenerRaises) {
   const TBandSweep sweep(-2.3, -1.3, 0.02, 40, 10);
   TBandedPng png(sweep, 3);
   std::vector<int> told;
-  Written([&](std::FILE* file) { png.Write(file, {}, [&](int rows) { told.push_back(rows); }); });
+  Written(
+      [&](std::FILE* file) { png.Write(file, {}, 3, [&](int rows) { told.push_back(rows); }); });
   EXPECT_EQ(told, (std::vector<int>{3, 6, 9, 10}));
   told.clear();
   struct TStop {};
   EXPECT_THROW(Written([&](std::FILE* file) {
-                 png.Write(file, {}, [&](int rows) {
+                 png.Write(file, {}, 3, [&](int rows) {
                    told.push_back(rows);
                    if (rows == 6)
                      throw TStop();

@@ -59,19 +59,5 @@ TEST(ChosenKernel, RefusesAnyOtherWordOnOneLine) {
   }
 }
 
-// The window draws whatever the setting: a refusal is one line on the standard error.
-TEST(ChosenKernelOrAuto, TellsARefusalOnOneLineAndTakesTheFastest) {
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(ChosenKernelOrAuto("fastest"), FastestKernel());
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            std::string("QUENDREL_KERNEL='fastest' names no kernel (auto, x87, avx2, avx512 or "
-                        "neon); ") +
-                KernelName(FastestKernel()) + " is used\n");
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(ChosenKernelOrAuto("x87"), TEscapeKernel::X87);
-  EXPECT_EQ(ChosenKernelOrAuto(nullptr), FastestKernel());
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-}
-
 }  // namespace
 }  // namespace quendrel

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <tbb/task_arena.h>
 
 #include <cstdint>
 #include <vector>
@@ -89,7 +88,7 @@ TEST_P(SweepAdditions, EverySweepReachesEachColumnByTheAdditions) {
     }
     const TBandSweep bands(view.a, view.b, view.delta, Width, Height, kernel);
     std::vector<std::uint8_t> counts(reference.Counts().size());
-    tbb::task_arena(2).execute([&] { bands.CountRows(0, Height, counts.data()); });
+    bands.CountRows(0, Height, counts.data(), 2);
     EXPECT_EQ(counts, reference.Counts()) << "in bands";
   }
 }
