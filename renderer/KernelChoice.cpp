@@ -1,8 +1,9 @@
 #include "KernelChoice.h"
 
-#include <cstdio>
 #include <string>
 #include <string_view>
+
+#include "platform/core/OneLine.h"
 
 namespace quendrel {
 
@@ -11,20 +12,9 @@ namespace {
 constexpr TEscapeKernel Kernels[] = {TEscapeKernel::X87, TEscapeKernel::Avx2, TEscapeKernel::Avx512,
                                      TEscapeKernel::Neon};
 
-// The setting as the message quotes it, on one line: control characters as \xNN.
+// The setting as the message quotes it, on one line.
 std::string Quoted(std::string_view setting) {
-  std::string quoted = "'";
-  for (const char character : setting) {
-    const auto code = static_cast<unsigned char>(character);
-    if (code >= 0x20 && code != 0x7F) {
-      quoted += character;
-      continue;
-    }
-    char escaped[5];
-    std::snprintf(escaped, sizeof escaped, "\\x%02X", code);
-    quoted += escaped;
-  }
-  return quoted + "'";
+  return "'" + OneLine(setting) + "'";
 }
 
 }  // namespace
