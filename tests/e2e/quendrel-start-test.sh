@@ -58,9 +58,10 @@ echo "dragged to a = $a, b = $b, delta = $delta"
 wait_for drawn || fail "after the drag the drawing area differs from quendrel-render's picture in \
 $(differing) pixels"
 
-# Holding Ctrl and the left button zooms in about the pointer for as long as it is held, by 2 a
-# second: after about a second the step is smaller, and the drawing area is what quendrel-render
-# draws from the texts then in the fields.
+# Holding Ctrl and the left button zooms in about the pointer for as long as it is held: after
+# it the step is smaller, and the drawing area is what quendrel-render draws from the texts then
+# in the fields. How much smaller depends on when the program saw the release, which a slow
+# build or a busy machine delays; the rate itself is tested on a test clock.
 dragged_delta=$delta
 xdotool mousemove --window "$window" 400 300 keydown ctrl mousedown 1 sleep 1 mouseup 1 keyup ctrl
 held_zoomed() { [ "$(field_text 906 138)" != "$dragged_delta" ]; }
@@ -69,9 +70,8 @@ a=$(field_text 906 39)
 b=$(field_text 906 88)
 delta=$(field_text 906 138)
 echo "held to a = $a, b = $b, delta = $delta"
-awk -v before="${dragged_delta/,/.}" -v after="${delta/,/.}" \
-  'BEGIN { exit !(after < before && after > before / 8) }' ||
-  fail "holding for a second took delta from $dragged_delta to $delta, not by about 2"
+awk -v before="${dragged_delta/,/.}" -v after="${delta/,/.}" 'BEGIN { exit !(after < before) }' ||
+  fail "holding Ctrl and the left button took delta from $dragged_delta to $delta"
 "$render" --separator , --a "$a" --b "$b" --delta "$delta" -o "$work/expected.png" ||
   fail "quendrel-render does not take the texts of the held zoom"
 wait_for drawn || fail "after the held zoom the drawing area differs from quendrel-render's \
