@@ -1,6 +1,8 @@
 #include "FastEscape.h"
 
+#if defined(__x86_64__) || defined(__i386__)
 #include <xmmintrin.h>
+#endif
 
 #include <cmath>
 #include <stdexcept>
@@ -12,24 +14,30 @@ namespace quendrel {
 
 namespace {
 
-// The vector kernels' proofs assume round-to-nearest with every error masked, the state the
-// SSE unit starts in; whoever changed it gets it back when the kernel is done.
-class TDefaultVectorMode {
- public:
-  TDefaultVectorMode() : saved_(_mm_getcsr()) { _mm_setcsr(DefaultMode); }
-  ~TDefaultVectorMode() { _mm_setcsr(saved_); }
-  TDefaultVectorMode(const TDefaultVectorMode&) = delete;
-  TDefaultVectorMode& operator=(const TDefaultVectorMode&) = delete;
-
- private:
-  static constexpr unsigned DefaultMode = 0x1F80;
-  unsigned saved_;
-};
-
 void CountPointByPoint(double cr, const double* ci, int n, std::uint8_t* counts) {
   for (int k = 0; k < n; ++k)
     counts[k] = static_cast<std::uint8_t>(ContinueEscapeCount(cr, ci[k], 0, 0, 0));
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+// The vector kernels' proofs assume round-to-nearest with every error masked, the state the
+// SSE unit starts in; whoever changed it gets it back when the kernel is done. Only a processor
+// that runs a kernel comes here, and every one of them has SSE, which a 32-bit build does not
+// otherwise assume: hence the register is read and written by code compiled for SSE alone.
+class TDefaultVectorMode {
+ public:
+  TDefaultVectorMode() : saved_(ControlAndStatus()) { SetControlAndStatus(DefaultMode); }
+  ~TDefaultVectorMode() { SetControlAndStatus(saved_); }
+  TDefaultVectorMode(const TDefaultVectorMode&) = delete;
+  TDefaultVectorMode& operator=(const TDefaultVectorMode&) = delete;
+
+ private:
+  [[gnu::target("sse")]] static unsigned ControlAndStatus() { return _mm_getcsr(); }
+  [[gnu::target("sse")]] static void SetControlAndStatus(unsigned mode) { _mm_setcsr(mode); }
+
+  static constexpr unsigned DefaultMode = 0x1F80;
+  unsigned saved_;
+};
 
 void CountWithVectors(TEscapeKernel kernel, double cr, const double* ci, int n,
                       std::uint8_t* counts, TEscapeStats& stats, bool stopRepeats) {
@@ -38,6 +46,7 @@ void CountWithVectors(TEscapeKernel kernel, double cr, const double* ci, int n,
   else
     kernels::EscapeCountsAvx2(cr, ci, n, counts, stats);
 }
+#endif
 
 }  // namespace
 
@@ -45,11 +54,17 @@ bool KernelSupported(TEscapeKernel kernel) {
   switch (kernel) {
     case TEscapeKernel::X87:
       return true;
+#if defined(__x86_64__) || defined(__i386__)
     case TEscapeKernel::Avx2:
       return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     case TEscapeKernel::Avx512:
       return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
              __builtin_cpu_supports("avx512vl");
+#else
+    case TEscapeKernel::Avx2:
+    case TEscapeKernel::Avx512:
+      return false;  // x86's instruction sets
+#endif
   }
   return false;
 }
@@ -73,6 +88,7 @@ void EscapeCounts(TEscapeKernel kernel, double cr, const double* ci, int n, std:
     CountPointByPoint(cr, ci, n, counts);
     return;
   }
+#if defined(__x86_64__) || defined(__i386__)
   TEscapeStats ownStats;
   TEscapeStats& tally = stats != nullptr ? *stats : ownStats;
   const TDefaultVectorMode mode;
@@ -89,6 +105,7 @@ void EscapeCounts(TEscapeKernel kernel, double cr, const double* ci, int n, std:
     }
     start = end;
   }
+#endif
 }
 
 }  // namespace quendrel
