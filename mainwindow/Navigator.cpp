@@ -12,7 +12,6 @@
 #include <QRubberBand>
 #include <QShortcut>
 #include <QWheelEvent>
-#include <cmath>
 #include <utility>
 
 #include "mainwindow/SavePicture.h"
@@ -260,7 +259,7 @@ void TNavigator::Release(QMouseEvent& event) {
     if (!moved.isNull())
       Go(ViewPanned(view, moved.x(), moved.y()));
   } else if ((to - from).manhattanLength() <= ClickDistance) {
-    Go(ViewZoomed(view, from.x(), from.y(), 0.5L));
+    Go(ViewZoomed(view, from.x(), from.y(), 0.5));
   } else {
     Go(ViewHolding(view, from.x(), from.y(), to.x(), to.y()));
   }
@@ -283,13 +282,13 @@ void TNavigator::Wheel(QWheelEvent& event) {
     return;
   wheelTurn_ -= notches * WheelNotch;
   const QPoint at = event.position().toPoint();
-  Go(ViewZoomed(*shown_, at.x(), at.y(), std::pow(WheelFactor, notches)));
+  Go(ViewZoomed(*shown_, at.x(), at.y(), ZoomFactor(WheelFactor, notches)));
 }
 
 void TNavigator::ContextMenu(QPoint at, QPoint global) {
   QMenu menu;
   menu.addAction(QStringLiteral("Herauszoomen"),
-                 [this, at] { Go(ViewZoomed(*shown_, at.x(), at.y(), 2.0L)); });
+                 [this, at] { Go(ViewZoomed(*shown_, at.x(), at.y(), 2.0)); });
   menu.addAction(QStringLiteral("Zurück"), this, &TNavigator::Back)->setEnabled(CanGoBack());
   menu.addAction(QStringLiteral("Vor"), this, &TNavigator::Forward)->setEnabled(CanGoForward());
   menu.addSeparator();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "EscapeCount.h"
 #include "platform/core/Extended.h"
 
 namespace quendrel {
@@ -39,6 +40,20 @@ bool TryStep(float& x, float& y, double cr, double ci) {
   x = newX;
   y = newY;
   return true;
+}
+
+// The loop of EscapeCount from the iterate x + i·y after count steps: the count, or 0 where a
+// step overflows. The iterate lives in singles, every operation on it in extended precision:
+// each square and product of singles is exact, the sums round to 64 bits, and every new
+// iterate is rounded to single once when it is stored. Changing any of these changes counts.
+template <class TArithmetic = Extended>
+int EscapeLoop(double cr, double ci, float x, float y, int count) {
+  while (count < MaxIterations && !Escaped<TArithmetic>(x, y)) {
+    ++count;
+    if (!TryStep<TArithmetic>(x, y, cr, ci))
+      return 0;
+  }
+  return count;
 }
 
 }  // namespace quendrel

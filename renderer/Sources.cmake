@@ -12,6 +12,7 @@ set(quendrel_renderer_sources
   ParallelSweep.cpp ParallelSweep.h
   Raster.cpp Raster.h
   RowImaginaryParts.cpp RowImaginaryParts.h
+  SoftEscapeLoop.cpp SoftEscapeLoop.h
   SweepRegion.cpp SweepRegion.h
   SweepThreads.cpp SweepThreads.h
   ViewGeometry.cpp ViewGeometry.h)

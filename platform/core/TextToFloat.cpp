@@ -112,7 +112,8 @@ std::optional<Extended> TextToFloat(std::string_view text, char32_t decimalSepar
   const Extended magnitude = Scaled(digits, exponent - fractionDigits);
   // The digits are finite, so an infinite number on the way is an overflow of the extended
   // range, and a NaN an invalid operation.
-  if (!std::isfinite(digits) || !std::isfinite(magnitude))
+  using std::isfinite;
+  if (!isfinite(digits) || !isfinite(magnitude))
     return std::nullopt;
   return negative ? -magnitude : magnitude;
 }

@@ -1,7 +1,9 @@
 #include "renderer/ParallelSweep.h"
 
 #include <gtest/gtest.h>
+#if defined(__x86_64__) || defined(__i386__)
 #include <xmmintrin.h>
+#endif
 
 #include <chrono>
 #include <cmath>
@@ -9,9 +11,11 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/Extended.h"
 #include "renderer/EscapeCount.h"
 #include "renderer/Raster.h"
 #include "renderer/SweepRegion.h"
@@ -239,11 +243,14 @@ TEST(ParallelSweep, AsksTheColumnStartInOrderAndBoundedAhead) {
   }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
 // The x87 kernel with the unit rounding toward zero gives other counts than with the usual
 // rounding to nearest; every thread computes with the caller's control word and MXCSR, which the
 // sweep leaves as they were. The target takes its time, so that the workers compute most of the
 // picture.
 TEST(ParallelSweep, ComputesUnderTheCallersFloatingPointEnvironment) {
+  if (!std::is_same_v<Extended, long double>)
+    GTEST_SKIP() << "the extended arithmetic is done in software, which always rounds to nearest";
   const TView view{-0.7454, 0.1125, 1e-6, 60, {80}};
   const TRecord usual = Recorded(view, 1, TOutput::Counts, -1, -1, -1, TEscapeKernel::X87);
   std::uint16_t saved = 0;
@@ -269,6 +276,7 @@ TEST(ParallelSweep, ComputesUnderTheCallersFloatingPointEnvironment) {
   for (int threads = 2; threads <= 8; ++threads)
     ExpectSameSweep(threaded[static_cast<std::size_t>(threads - 2)], expected, threads);
 }
+#endif
 
 }  // namespace
 }  // namespace quendrel
