@@ -81,7 +81,7 @@ TEscapeKernel FastestKernel() {
 // x87 unit (an infinite imaginary part is stored without an overflow, a NaN never escapes),
 // so such points go the x87 way; the sweep's own coordinates are always finite.
 void EscapeCounts(TEscapeKernel kernel, double cr, const double* ci, int n, std::uint8_t* counts,
-                  TEscapeStats* stats, bool stopRepeats) {
+                  [[maybe_unused]] TEscapeStats* stats, [[maybe_unused]] bool stopRepeats) {
   if (!KernelSupported(kernel))
     throw std::invalid_argument("this processor cannot run the chosen escape-time kernel");
   if (kernel == TEscapeKernel::X87 || !std::isfinite(cr)) {

@@ -46,9 +46,9 @@ Extended Scaled(Extended value, std::int64_t scale) {
     return 0;
   const auto apply = [&](Extended factor) { value = scale < 0 ? value / factor : value * factor; };
   apply(PowersOfTen[magnitude % 32]);
-  if (const std::uint64_t k = magnitude / 32 % 16; k != 0)
+  if (const auto k = static_cast<std::size_t>(magnitude / 32 % 16); k != 0)
     apply(PowersOfTen32[k - 1]);
-  if (const std::uint64_t m = magnitude / 512; m != 0)
+  if (const auto m = static_cast<std::size_t>(magnitude / 512); m != 0)
     apply(PowersOfTen512[m - 1]);
   return value;
 }
