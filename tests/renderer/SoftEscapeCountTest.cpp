@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #include "renderer/EscapeCount.h"
@@ -100,6 +103,16 @@ TEST(SoftEscapeCount, AgreesWithTheX87Loop) {
   EXPECT_EQ(mismatches, 0);
 }
 
+// Signalling NaNs made quiet: the x87 unit passes a signalling one on or not depending on
+// whether the compiler loads it before the operation or takes it from memory in the operation
+// itself, and no value of the program is one.
+template <class TFloat>
+TFloat Quiet(TFloat value) {
+  using TBits = std::conditional_t<sizeof(TFloat) == 8, std::uint64_t, std::uint32_t>;
+  constexpr TBits QuietBit = TBits{1} << (std::numeric_limits<TFloat>::digits - 2);
+  return std::isnan(value) ? std::bit_cast<TFloat>(std::bit_cast<TBits>(value) | QuietBit) : value;
+}
+
 // Single steps and tests from iterates of every size, in TSoftExtended's operations against the
 // x87 unit's: parts near the rounding boundaries of singles, at the edge of the single range,
 // and NaNs and infinities.
@@ -111,7 +124,7 @@ TEST(EscapeStep, TheSoftwareStepAndTestAgreeWithTheX87Unit) {
   const auto single = [&] {
     const int shape = pick(0, 9);
     if (shape == 0)
-      return std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+      return Quiet(std::bit_cast<float>(static_cast<std::uint32_t>(random())));
     const float magnitude = std::ldexp(std::uniform_real_distribution<float>(1, 2)(random),
                                        shape < 8 ? pick(-3, 1) : pick(-150, 128));
     return pick(0, 1) == 0 ? magnitude : -magnitude;
@@ -136,8 +149,8 @@ TEST(EscapeStep, TheSoftwareStepAndTestAgreeWithTheX87Unit) {
         ci = std::uniform_real_distribution<double>(-2, 2)(random);
         break;
       case 2:
-        cr = std::bit_cast<double>(random());
-        ci = std::bit_cast<double>(random());
+        cr = Quiet(std::bit_cast<double>(random()));
+        ci = Quiet(std::bit_cast<double>(random()));
         break;
       default:
         cr = std::uniform_real_distribution<double>(-2, 2)(random);
