@@ -3,19 +3,26 @@
 # runs its platform, renderer and picture-file tests under qemu-user, and holds what its
 # quendrel-render draws and reads against the reference, amd64's quendrel-render on the x87
 # unit, byte for byte:
-#   scripts/cross-test.sh arm64|i386 [REFERENCE-QUENDREL-RENDER]
+#   scripts/cross-test.sh [--quick] arm64|i386 [REFERENCE-QUENDREL-RENDER]
 # Without a reference, build/tools/quendrel-render is built and taken.
 #
-# The tests of the sweep's threads and of AdvanceTimes' shortcut are left out: their logic is
-# the same on every processor and the native builds test it, while under the emulator they
-# would take half of the time.
+# --quick, as scripts/test.sh runs it, leaves out the tests that hold whole sweeps against the
+# x87 loop or the MPFR model, the threads' and the picture bands' tests and AdvanceTimes': the
+# comparison with the reference draws whole views, the tests of the arithmetic and the
+# conversion run all the same, and under the emulator those would take three quarters of the
+# time. Without it every test runs.
 set -euo pipefail
+quick=false
+if [ "${1:-}" = "--quick" ]; then
+  quick=true
+  shift
+fi
 architecture=${1:-}
 case $architecture in
   arm64) toolchain=aarch64-linux-gnu ;;
   i386) toolchain=i686-linux-gnu ;;
   *)
-    echo "usage: scripts/cross-test.sh arm64|i386 [REFERENCE-QUENDREL-RENDER]" >&2
+    echo "usage: scripts/cross-test.sh [--quick] arm64|i386 [REFERENCE-QUENDREL-RENDER]" >&2
     exit 2
     ;;
 esac
@@ -36,5 +43,8 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$toolchain.cmake
   -DCMAKE_BUILD_TYPE=Release -DQUENDREL_WINDOW=OFF -DQUENDREL_BENCHMARKS=OFF \
   -DQUENDREL_REFERENCE_RENDER="$reference" >/dev/null
 cmake --build "$build" -j"$jobs"
-ctest --test-dir "$build" --output-on-failure --timeout 900 -j"$jobs" \
-  --exclude-regex '^(ParallelSweep\.|Shapes/ParallelSweepOfShape\.|AdvanceTimes\.)'
+left_out=()
+if $quick; then
+  left_out=(--exclude-regex '^(ParallelSweep|Shapes/ParallelSweepOfShape|AdvanceTimes|BandSweep|Kernels/FastEscapeAgreesWithX87|Views/SweepAgainstMpfr|EscapeCountAgainstMpfr)[./]')
+fi
+ctest --test-dir "$build" --output-on-failure --timeout 900 -j"$jobs" "${left_out[@]}"

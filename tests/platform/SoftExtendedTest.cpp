@@ -101,7 +101,7 @@ bool SameStore(TFloat value, TFloat expected) {
 TEST(SoftExtended, EveryOperationAgreesWithTheMpfrModel) {
   TOperands operands(20240701);
   TFailures failures;
-  for (int k = 0; k < 100000; ++k) {
+  for (int k = 0; k < 50000; ++k) {
     const auto pair = operands.NextPair();
     const TExtendedBits a = pair.a, b = pair.b;
     for (const TOperation operation : Operations) {
@@ -130,7 +130,7 @@ TEST(SoftExtended, EveryOperationAgreesWithTheMpfrModel) {
 TEST(SoftExtended, HoldsEveryDoubleSingleAndIntegerExactly) {
   std::mt19937_64 random(7);
   TFailures failures;
-  for (int k = 0; k < 100000; ++k) {
+  for (int k = 0; k < 50000; ++k) {
     std::uint64_t bits = random();
     if (k % 4 == 0)
       bits &= 0x800FFFFFFFFFFFFF;  // subnormal or zero

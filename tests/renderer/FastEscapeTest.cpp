@@ -1,9 +1,6 @@
 #include "renderer/FastEscape.h"
 
 #include <gtest/gtest.h>
-#if defined(__x86_64__) || defined(__i386__)
-#include <xmmintrin.h>
-#endif
 
 #include <cfloat>
 #include <cmath>
@@ -18,6 +15,7 @@
 #include "renderer/EscapeCount.h"
 #include "tests/oracle/MpfrOracle.h"
 #include "tests/renderer/EscapePoints.h"
+#include "tests/renderer/VectorMode.h"
 
 namespace quendrel {
 namespace {
@@ -107,15 +105,17 @@ TEST_P(FastEscapeAgreesWithX87, AtTheEdgesOfTheRangeAndJustInsideTheEscapeCircle
 // The kernels' arithmetic assumes rounding to nearest; a caller that left the vector unit in
 // another mode gets the same counts, and its mode back.
 TEST_P(FastEscapeAgreesWithX87, WhateverRoundingModeTheVectorUnitWasLeftIn) {
-  const unsigned saved = _mm_getcsr();
+  if (!HasVectorMode())
+    GTEST_SKIP() << "this processor has no SSE";
+  const unsigned saved = VectorMode();
   const unsigned towardZero = (saved & ~0x6000U) | 0x6000U;
-  _mm_setcsr(towardZero);
+  SetVectorMode(towardZero);
   std::vector<TColumn> columns;
   AddView(columns, -2.3, -1.3, 0.05, 20, 60);
   AddView(columns, -0.7454, 0.1125, 1e-6, 10, 60);
   ExpectAgreement(columns);
-  const unsigned left = _mm_getcsr();
-  _mm_setcsr(saved);
+  const unsigned left = VectorMode();
+  SetVectorMode(saved);
   EXPECT_EQ(left & 0xFFC0U, towardZero & 0xFFC0U);
 }
 #endif

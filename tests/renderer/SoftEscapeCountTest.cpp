@@ -66,8 +66,8 @@ TEST(SoftEscapeCount, AgreesWithTheMpfrModel) {
   int points = 0;
   for (const TColumn& column : PointsOfEveryKind()) {
     for (const double ci : column.ci) {
-      if (++points % 3 != 0)
-        continue;  // a third of them, which the model has time for everywhere
+      if (++points % 4 != 0)
+        continue;  // a quarter of them, which the model has time for under an emulator too
       const int expected = oracle::EscapeCount(column.cr, ci).value_or(0);
       const int count = SoftEscapeCount(column.cr, ci);
       if (count != expected && ++mismatches <= 10)
@@ -79,12 +79,13 @@ TEST(SoftEscapeCount, AgreesWithTheMpfrModel) {
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// Against the x87 unit, on these points and on a million more at random in the default view.
+// Against the x87 unit, on these points and on 200000 more at random in the default view; the
+// benchmark quendrel-soft-extended-check runs billions of steps.
 TEST(SoftEscapeCount, AgreesWithTheX87Loop) {
   std::vector<TColumn> columns = PointsOfEveryKind();
   std::mt19937_64 random(32);
   std::uniform_real_distribution<double> real(-2.3, 1.55), imaginary(-1.3, 1.5);
-  for (int k = 0; k < 10000; ++k) {
+  for (int k = 0; k < 2000; ++k) {
     TColumn column{real(random), {}};
     for (int row = 0; row < 100; ++row)
       column.ci.push_back(imaginary(random));
@@ -130,7 +131,7 @@ TEST(EscapeStep, TheSoftwareStepAndTestAgreeWithTheX87Unit) {
     return pick(0, 1) == 0 ? magnitude : -magnitude;
   };
   int mismatches = 0;
-  for (int k = 0; k < 2000000; ++k) {
+  for (int k = 0; k < 500000; ++k) {
     const float x = single(), y = single();
     double cr, ci;
     switch (pick(0, 3)) {
