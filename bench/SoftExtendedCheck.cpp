@@ -143,8 +143,8 @@ void CheckStep(TExtendedBits a, TExtendedBits b, TTally& tally) {
 
 void Check(std::uint64_t seed, std::uint64_t cases, TTally& tally) {
   oracle::TOperands operands(seed);
-  // Each pair makes 13 cases: 9 of the arithmetic, 4 steps with their tests.
-  for (std::uint64_t k = 0; k < cases; k += 13) {
+  // Each pair makes 25 cases: 9 of the arithmetic, 16 steps with their tests.
+  for (std::uint64_t k = 0; k < cases; k += 25) {
     const auto pair = operands.NextPair();
     CheckPair(pair.a, pair.b, tally);
     CheckStep(pair.a, pair.b, tally);

@@ -7,7 +7,8 @@ namespace quendrel {
 // The ways of computing the escape counts of many points at once. Every one of them yields
 // exactly the counts of EscapeCount; they differ only in speed.
 enum class TEscapeKernel {
-  X87,     // EscapeCount point by point: runs everywhere and is the reference
+  X87,     // EscapeCount point by point, on the x87 unit or in its software arithmetic:
+           // runs everywhere and is the reference
   Avx2,    // four points per vector, with an error bound in round-to-nearest arithmetic
   Avx512,  // eight points per vector, each rounding certified from the bits of its double
 };
