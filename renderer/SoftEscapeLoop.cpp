@@ -18,8 +18,9 @@ namespace {
 // such parts and the point's parts as multiples of 2⁻¹²⁰, which hold them exactly, and their
 // sums too. Every 64-bit rounding of the extended format, and the store into a single, is then
 // a rounding of a whole number to as many significant bits, to nearest with ties to even;
-// nothing in this range overflows or is denormal. An iterate that leaves it goes on in
-// TSoftExtended's own operations; the two give the same results, bit for bit.
+// nothing in this range overflows or is denormal. A zero part loses its sign, which no count
+// depends on. An iterate that leaves the range goes on in TSoftExtended's own operations; the
+// two give the same counts.
 __extension__ typedef __int128 TWide;
 __extension__ typedef unsigned __int128 TUnsignedWide;
 
