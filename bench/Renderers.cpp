@@ -38,6 +38,18 @@ void X87Sweep(const TView& view, TCountRaster& counts) {
   }
 }
 
+void SoftwareSweep(const TView& view, TCountRaster& counts) {
+  double cr = view.a;
+  for (int column = 1; column <= view.width; ++column) {
+    double ci = view.b;
+    for (int row = 1; row <= view.height; ++row) {
+      counts.SetCount(column, row, SoftEscapeCount(cr, ci));
+      ci = Advance(ci, view.delta);
+    }
+    cr = Advance(cr, view.delta);
+  }
+}
+
 void KernelSweep(TEscapeKernel kernel, const TView& view, TCountRaster& counts) {
   SweepCountsWith(
       kernel, view.a, [&] { return view.b; }, view.delta, counts);

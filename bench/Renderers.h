@@ -22,6 +22,10 @@ struct TView {
 // The straightforward exact loop: EscapeCount on the x87 unit, pixel by pixel.
 void X87Sweep(const TView& view, TCountRaster& counts);
 
+// The same loop in the software extended arithmetic, which a processor without the x87 unit
+// runs for every pixel.
+void SoftwareSweep(const TView& view, TCountRaster& counts);
+
 // The exact sweep with a chosen vector kernel, on one thread.
 void KernelSweep(TEscapeKernel kernel, const TView& view, TCountRaster& counts);
 

@@ -40,6 +40,7 @@ const std::vector<TView> Views = {
 std::vector<TRenderer> Renderers() {
   return {
       {"X87", X87Sweep},
+      {"SoftwareLoop", SoftwareSweep},
       {"FastKernelWithoutShortcut",
        [](const TView& view, TCountRaster& counts) {
          OptionsSweep({.stopRepeats = false}, view, counts);

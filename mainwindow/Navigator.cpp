@@ -11,7 +11,6 @@
 #include <QRubberBand>
 #include <QShortcut>
 #include <QWheelEvent>
-#include <cmath>
 #include <utility>
 
 #include "mainwindow/AboutBox.h"
@@ -318,7 +317,7 @@ void TNavigator::Release(QMouseEvent& event) {
     if (!moved.isNull())
       Go(ReadablePanned(view, moved.x(), moved.y()));
   } else if ((to - from).manhattanLength() <= ClickDistance) {
-    Go(ReadableZoomed(view, from.x(), from.y(), 0.5L));
+    Go(ReadableZoomed(view, from.x(), from.y(), 0.5));
   } else {
     Go(ReadableHolding(view, from.x(), from.y(), to.x(), to.y()));
   }
@@ -341,13 +340,13 @@ void TNavigator::Wheel(QWheelEvent& event) {
     return;
   wheelTurn_ -= notches * WheelNotch;
   const QPoint at = event.position().toPoint();
-  Go(ReadableZoomed(*shown_, at.x(), at.y(), std::pow(WheelFactor, notches)));
+  Go(ReadableZoomed(*shown_, at.x(), at.y(), ZoomFactor(WheelFactor, notches)));
 }
 
 void TNavigator::ContextMenu(QPoint at, QPoint global) {
   QMenu menu;
   menu.addAction(QStringLiteral("Herauszoomen"),
-                 [this, at] { Go(ReadableZoomed(*shown_, at.x(), at.y(), 2.0L)); });
+                 [this, at] { Go(ReadableZoomed(*shown_, at.x(), at.y(), 2.0)); });
   QAction* back = menu.addAction(QStringLiteral("Zurück"), this, &TNavigator::Back);
   back->setEnabled(CanGoBack());
   back->setShortcut(BackKeys);

@@ -60,7 +60,8 @@ class TNavigator : public QObject {
   TNavigator& operator=(const TNavigator&) = delete;
 
   // A notch of the wheel turned away from the user multiplies the step by this.
-  static constexpr long double WheelFactor = 0.70710678118654752440L;  // 1/√2
+  // 1/√2, rounded to 64 bits.
+  static constexpr Extended WheelFactor = ExtendedFromBits(0x3FFE, 0xB504F333F9DE6484);
 
   // The view of the picture shown, if any, and the texts it was read from.
   const std::optional<TView>& Shown() const { return shown_; }

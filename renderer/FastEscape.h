@@ -7,7 +7,8 @@ namespace quendrel {
 // The ways of computing the escape counts of many points at once. Every one of them yields
 // exactly the counts of EscapeCount; they differ only in speed.
 enum class TEscapeKernel {
-  X87,     // EscapeCount point by point: runs everywhere and is the reference
+  X87,     // EscapeCount point by point, on the x87 unit or in its software arithmetic:
+           // runs everywhere and is the reference
   Avx2,    // four points per vector, each rounding certified from the bits of its double
   Avx512,  // eight points per vector, the same proof written for AVX-512 by hand
   Neon,    // two points per vector on arm64, from the AVX2 kernel's own source

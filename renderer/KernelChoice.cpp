@@ -14,7 +14,10 @@ constexpr TEscapeKernel Kernels[] = {TEscapeKernel::X87, TEscapeKernel::Avx2, TE
 
 // The setting as the message quotes it, on one line.
 std::string Quoted(std::string_view setting) {
-  return "'" + OneLine(setting) + "'";
+  std::string quoted = "'";
+  quoted += OneLine(setting);
+  quoted += '\'';
+  return quoted;
 }
 
 }  // namespace

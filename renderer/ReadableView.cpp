@@ -226,7 +226,7 @@ std::optional<TView> ReadableView(const std::optional<TView>& aimed, TStep step)
   return aim ? Readable(*aim, step) : aimed;
 }
 
-std::optional<TView> ReadableZoomed(const TView& view, int x, int y, long double factor) {
+std::optional<TView> ReadableZoomed(const TView& view, int x, int y, Extended factor) {
   return ReadableView(ViewZoomed(view, x, y, factor));
 }
 

@@ -25,7 +25,7 @@ enum class TStep { Free, Kept };
 std::optional<TView> ReadableView(const std::optional<TView>& aimed, TStep step = TStep::Free);
 
 // The readable views in place of those that the view geometry's actions aim at.
-std::optional<TView> ReadableZoomed(const TView& view, int x, int y, long double factor);
+std::optional<TView> ReadableZoomed(const TView& view, int x, int y, Extended factor);
 std::optional<TView> ReadablePanned(const TView& view, int dx, int dy);  // the step kept
 // It still holds the rectangle, as ViewHolding's view does.
 std::optional<TView> ReadableHolding(const TView& view, int x0, int y0, int x1, int y1);

@@ -19,6 +19,7 @@ set(quendrel_renderer_sources
   ReadableView.cpp ReadableView.h
   RowImaginaryParts.cpp RowImaginaryParts.h
   ScaledView.cpp ScaledView.h
+  SoftEscapeLoop.cpp SoftEscapeLoop.h
   SweepRegion.cpp SweepRegion.h
   SweepThreads.cpp SweepThreads.h
   ViewGeometry.cpp ViewGeometry.h
@@ -30,7 +31,7 @@ set(quendrel_renderer_sources
 # its instruction set, so it needs no flags of its own. The AVX-512 kernel is written for x86
 # alone and compiled for its instruction set; everything else stays portable. Source properties
 # hold in the directory that sets them, which is the one that includes this file.
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i.86)$")
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86)$")
   list(APPEND quendrel_renderer_sources FastEscapeAvx512.cpp)
   set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/FastEscapeAvx512.cpp APPEND PROPERTY
     COMPILE_OPTIONS -mavx512f -mavx512dq -mavx512vl -mfma)

@@ -73,6 +73,7 @@ std::optional<double> RowPart(const TView& view, int y) {
 // the rectangle; should the rounding of the sweep's additions leave a corner outside, the
 // step grows, by a few units of its last place, until both are inside.
 std::optional<TView> ViewHolding(const TView& view, int x0, int y0, int x1, int y1) {
+  using std::copysign, std::fabs, std::ldexp;
   const int columns = view.width - 2;
   const int rows = view.height - 2;
   if (columns < 1 || rows < 1)
@@ -85,13 +86,13 @@ std::optional<TView> ViewHolding(const TView& view, int x0, int y0, int x1, int 
   const auto bottom = RowPart(view, clampY(std::max(y0, y1)));
   if (!left || !right || !top || !bottom)
     return std::nullopt;
-  const Extended width = std::fabs(Extended{*right} - *left);
-  const Extended height = std::fabs(Extended{*bottom} - *top);
+  const Extended width = fabs(Extended{*right} - *left);
+  const Extended height = fabs(Extended{*bottom} - *top);
   const Extended step = std::max(width / columns, height / rows);
-  auto delta = Stored(std::copysign(step, Extended{view.delta}));
+  auto delta = Stored(copysign(step, Extended{view.delta}));
   if (!delta || *delta == 0)
     return std::nullopt;
-  if (std::fabs(Extended{*delta}) < step)
+  if (fabs(Extended{*delta}) < step)
     delta = std::nextafter(*delta, std::copysign(HUGE_VAL, *delta));
   const Extended centreX = (Extended{*left} + *right) / 2;
   const Extended centreY = (Extended{*top} + *bottom) / 2;
@@ -115,14 +116,14 @@ std::optional<TView> ViewHolding(const TView& view, int x0, int y0, int x1, int 
     // The rounding of a few hundred additions can take many units of the step's last place:
     // the step grows by twice as many units each time.
     const Extended unit = std::nextafter(*delta, std::copysign(HUGE_VAL, *delta)) - *delta;
-    delta = Stored(*delta + std::ldexp(unit, attempt));
+    delta = Stored(*delta + ldexp(unit, attempt));
     if (!delta)
       return std::nullopt;
   }
   return std::nullopt;
 }
 
-std::optional<TView> ViewZoomed(const TView& view, int x, int y, long double factor) {
+std::optional<TView> ViewZoomed(const TView& view, int x, int y, Extended factor) {
   const auto pointX = ColumnPart(view, x);
   const auto pointY = RowPart(view, y);
   const auto delta = Stored(view.delta * factor);
@@ -133,6 +134,16 @@ std::optional<TView> ViewZoomed(const TView& view, int x, int y, long double fac
   if (!a || !b)
     return std::nullopt;
   return Offered({*a, *b, *delta, view.width, view.height});
+}
+
+Extended ZoomFactor(Extended factor, int steps) {
+  Extended power = 1;
+  for (unsigned bits = steps < 0 ? 0U - static_cast<unsigned>(steps) : static_cast<unsigned>(steps);
+       bits != 0; bits >>= 1, factor = factor * factor) {
+    if ((bits & 1) != 0)
+      power = power * factor;
+  }
+  return steps < 0 ? 1 / power : power;
 }
 
 std::optional<TView> ViewPanned(const TView& view, int dx, int dy) {

@@ -97,7 +97,7 @@ class NavigationTest : public QObject {
     QVERIFY(CloseEveryBoxWhile([this] {
               QTest::mouseClick(form_->PaintBox1, Qt::LeftButton, {}, QPoint(461, 261));
             }).isEmpty());
-    const auto expected = ReadableZoomed(DefaultView, 461, 261, 0.5L);
+    const auto expected = ReadableZoomed(DefaultView, 461, 261, 0.5);
     ExpectShownAndDrawn(expected);
     QCOMPARE(form_->Edit3->text(), QStringLiteral("0,0025"));
   }
@@ -137,7 +137,7 @@ class NavigationTest : public QObject {
   void TheMenuZoomsOutAboutThePointClicked() {
     StartWithTheDefaults();
     ChooseFromTheMenu(QPoint(100, 400), QStringLiteral("Herauszoomen"));
-    ExpectShownAndDrawn(ReadableZoomed(DefaultView, 100, 400, 2.0L));
+    ExpectShownAndDrawn(ReadableZoomed(DefaultView, 100, 400, 2.0));
   }
 
   void EscapeCancelsTheDrag() {

@@ -89,7 +89,9 @@ TEST(ViewGeometry, ARectangleIsHeldByTheSmallestViewCentredOnIt) {
 }
 
 TEST(ViewGeometry, AZoomKeepsThePointUnderThePixel) {
-  for (const long double factor : {0.5L, 2.0L, 0.7071067811865475244L}) {
+  // The last factor is 1/√2, rounded to 64 bits.
+  for (const Extended factor :
+       {Extended{0.5}, Extended{2.0}, ExtendedFromBits(0x3FFE, 0xB504F333F9DE6484)}) {
     for (const auto& [x, y] : {std::pair{461, 261}, {1, 1}, {0, 558}, {768, 0}}) {
       const auto zoomed = ViewZoomed(Default, x, y, factor);
       ASSERT_TRUE(zoomed);
@@ -97,6 +99,26 @@ TEST(ViewGeometry, AZoomKeepsThePointUnderThePixel) {
       EXPECT_NEAR(*ColumnPart(*zoomed, x), *ColumnPart(Default, x), zoomed->delta);
       EXPECT_NEAR(*RowPart(*zoomed, y), *RowPart(Default, y), zoomed->delta);
     }
+  }
+}
+
+// Several steps at once: the factor squared and multiplied in, each operation rounded once,
+// so that powers of two come out exact and those of 1/√2 next to the halves they approach.
+TEST(ViewGeometry, TheZoomOfSeveralStepsAtOnceMultipliesTheirFactors) {
+  using std::fabs, std::ldexp;
+  const Extended root = ExtendedFromBits(0x3FFE, 0xB504F333F9DE6484);  // 1/√2
+  EXPECT_EQ(ZoomFactor(root, 0), 1);
+  EXPECT_EQ(ZoomFactor(root, 1), root);
+  EXPECT_EQ(ZoomFactor(root, -1), 1 / root);
+  EXPECT_EQ(ZoomFactor(root, 2), root * root);
+  EXPECT_EQ(ZoomFactor(root, -2), 1 / (root * root));
+  EXPECT_EQ(ZoomFactor(root, 3), root * (root * root));
+  EXPECT_EQ(ZoomFactor(root, -5), 1 / (root * ((root * root) * (root * root))));
+  EXPECT_EQ(ZoomFactor(2.0, 1000), ldexp(Extended{1}, 1000));
+  EXPECT_EQ(ZoomFactor(2.0, -16000), ldexp(Extended{1}, -16000));
+  for (int steps = -40; steps <= 40; steps += 2) {
+    const Extended half = ldexp(Extended{1}, -steps / 2);
+    EXPECT_LT(fabs(ZoomFactor(root, steps) - half), ldexp(half, -58)) << steps;
   }
 }
 
