@@ -90,7 +90,7 @@ void SweepAlone(benchmark::State& state) {
   int frame = 0;
   for (auto _ : state) {
     ++frame;
-    const long double factor = std::pow(TContinuousZoom::FactorASecond, -frame / 60.0L);
+    const double factor = std::pow(TContinuousZoom::FactorASecond, -frame / 60.0);
     const TView view = *ViewZoomed(from, start.about.x(), start.about.y(), factor);
     SweepCounts(view.a, [&view] { return view.b; }, view.delta, counts, {.threads = threads});
   }

@@ -70,7 +70,7 @@ void TContinuousZoom::DrawFrame() {
   const double now = clock_();
   // No time held is no zoom: the view is the one it started from, not one that the rounding of
   // a zoom by 1 would move.
-  const long double factor = std::pow(FactorASecond, direction_ * (now - fromTime_));
+  const double factor = std::pow(FactorASecond, direction_ * (now - fromTime_));
   const std::optional<TView> view =
       now == fromTime_ ? from_ : ReadableZoomed(from_, at_.x(), at_.y(), factor);
   if (!view) {

@@ -33,7 +33,7 @@ class TContinuousZoom : public QObject {
   using TClock = std::function<double()>;
 
   // The step shrinks, or grows, by this factor a second.
-  static constexpr long double FactorASecond = 2;
+  static constexpr double FactorASecond = 2;
 
   TContinuousZoom(TForm1& form, TNavigator& navigator);
 

@@ -31,8 +31,8 @@ double Read(const QString& text) {
   return StoreDouble(ReadFieldValue(text.toStdString()));
 }
 
-long double RateFor(double seconds, int direction) {
-  return std::pow(TContinuousZoom::FactorASecond, direction * static_cast<long double>(seconds));
+double RateFor(double seconds, int direction) {
+  return std::pow(TContinuousZoom::FactorASecond, direction * seconds);
 }
 
 // What quendrel-render draws from the texts at a size, in RGB, row after row.

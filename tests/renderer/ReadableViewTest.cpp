@@ -19,7 +19,8 @@ const TView Seahorse{-0.7525, 0.12, 3e-6, 769, 559};
 const TView Deep{-0.749616, 0.1002765, 1e-9, 769, 559};
 const TView Mirrored{0.3, 0.2, -0.001, 400, 300};  // walked leftwards and upwards
 const TView Typed{-0.74961600000000012, 0.10027650000000003, 1.2345678901234567e-6, 769, 559};
-constexpr long double WheelNotch = 0.70710678118654752440L;  // the window's 1/√2 a notch
+constexpr Extended WheelNotch =
+    ExtendedFromBits(0x3FFE, 0xB504F333F9DE6484);  // the window's 1/√2 a notch
 
 // The part of pixel index ≥ 1 as the sweep reaches it, in the MPFR model of its additions.
 double SweptPart(double first, double delta, int index) {
@@ -57,11 +58,11 @@ struct TAction {
 std::optional<TView> Aimed(const TAction& action) {
   switch (action.kind) {
     case TKind::Click:
-      return ViewZoomed(action.view, action.x0, action.y0, 0.5L);
+      return ViewZoomed(action.view, action.x0, action.y0, Extended(0.5));
     case TKind::Wheel:
-      return ViewZoomed(action.view, action.x0, action.y0, std::pow(WheelNotch, action.notches));
+      return ViewZoomed(action.view, action.x0, action.y0, ZoomFactor(WheelNotch, action.notches));
     case TKind::ZoomOut:
-      return ViewZoomed(action.view, action.x0, action.y0, 2.0L);
+      return ViewZoomed(action.view, action.x0, action.y0, Extended(2.0));
     case TKind::Drag:
       return ViewHolding(action.view, action.x0, action.y0, action.x1, action.y1);
     case TKind::Pan:
@@ -73,12 +74,12 @@ std::optional<TView> Aimed(const TAction& action) {
 std::optional<TView> Readable(const TAction& action) {
   switch (action.kind) {
     case TKind::Click:
-      return ReadableZoomed(action.view, action.x0, action.y0, 0.5L);
+      return ReadableZoomed(action.view, action.x0, action.y0, Extended(0.5));
     case TKind::Wheel:
       return ReadableZoomed(action.view, action.x0, action.y0,
-                            std::pow(WheelNotch, action.notches));
+                            ZoomFactor(WheelNotch, action.notches));
     case TKind::ZoomOut:
-      return ReadableZoomed(action.view, action.x0, action.y0, 2.0L);
+      return ReadableZoomed(action.view, action.x0, action.y0, Extended(2.0));
     case TKind::Drag:
       return ReadableHolding(action.view, action.x0, action.y0, action.x1, action.y1);
     case TKind::Pan:
@@ -233,7 +234,7 @@ TEST(ReadableView, ADragNearTheMiddleGetsShortTexts) {
 
 TEST(ReadableView, NothingAimedIsNothingReadable) {
   EXPECT_EQ(ReadableView(std::nullopt), std::nullopt);
-  EXPECT_EQ(ReadableZoomed({0, 0, 3e-308, 769, 559}, 400, 300, 0.5L), std::nullopt);
+  EXPECT_EQ(ReadableZoomed({0, 0, 3e-308, 769, 559}, 400, 300, Extended(0.5)), std::nullopt);
   EXPECT_EQ(ReadableHolding({0, 0, 3 * 2.2250738585072014e-308, 769, 559}, 10, 10, 12, 11),
             std::nullopt);
 }

@@ -198,15 +198,19 @@ TEST(ViewGeometry, AViewWhoseSweepWouldOverflowIsNotOffered) {
       {"zoomed out, to the right of the range",
        ViewZoomed({2.5e38, 0, 1e35, 769, 559}, 400, 300, 2), false},
       {"zoomed out, within it", ViewZoomed({2e38, 0, 1e35, 769, 559}, 400, 300, 2), true},
-      {"zoomed out, below it", ViewZoomed({0, -3.4e38, 1e34, 769, 559}, 400, 300, 1.5L), false},
+      {"zoomed out, below it", ViewZoomed({0, -3.4e38, 1e34, 769, 559}, 400, 300, Extended(1.5)),
+       false},
       {"zoomed out, above it, walked upwards",
-       ViewZoomed({0, 3.4e38, -1e34, 769, 559}, 400, 300, 1.5L), false},
-      {"zoomed in, at its edge", ViewZoomed({2.63e38, 0, 1e35, 769, 559}, 768, 1, 0.5L), true},
+       ViewZoomed({0, 3.4e38, -1e34, 769, 559}, 400, 300, Extended(1.5)), false},
+      {"zoomed in, at its edge", ViewZoomed({2.63e38, 0, 1e35, 769, 559}, 768, 1, Extended(0.5)),
+       true},
       {"a thin rectangle at the bottom, whose view reaches below it",
        ViewHolding({0, 2.842e38, 1e35, 769, 559}, 10, 550, 700, 558), false},
       {"a rectangle inside", ViewHolding({0, 2.842e38, 1e35, 769, 559}, 300, 200, 400, 260), true},
       {"the wheel example, seventh notch out",
-       ViewZoomed({-3e37, -2e37, 1e35, 769, 559}, 384, 279, std::pow(std::sqrt(2.0L), 7)), false},
+       ViewZoomed({-3e37, -2e37, 1e35, 769, 559}, 384, 279,
+                  ZoomFactor(ExtendedFromBits(0x3FFF, 0xB504F333F9DE6484), 7)),
+       false},
   };
   for (const auto& [what, view, offered] : cases) {
     SCOPED_TRACE(what);
