@@ -7,8 +7,6 @@
 
 #include <benchmark/benchmark.h>
 #include <png.h>
-#include <tbb/info.h>
-#include <tbb/task_arena.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -23,6 +21,7 @@
 #include "renderer/BandSweep.h"
 #include "renderer/Raster.h"
 #include "renderer/SweepRegion.h"
+#include "renderer/SweepThreads.h"
 
 namespace quendrel::bench {
 namespace {
@@ -147,27 +146,21 @@ void WriteRgb(benchmark::State& state) {
 
 // The bands drawn as the PNG writer takes them, without it.
 void DrawBands(benchmark::State& state, int threads) {
-  tbb::task_arena arena(threads);
   for (auto _ : state) {
-    arena.execute([] {
-      const TBandSweep sweep(SeahorseA, SeahorseB, SeahorseDelta, SeahorseSide, SeahorseSide);
-      std::vector<std::uint8_t> band(static_cast<std::size_t>(SeahorseSide) * 256);
-      for (int first = 0; first < SeahorseSide; first += 256)
-        sweep.CountRows(first, 256, band.data());
-      benchmark::DoNotOptimize(band.data());
-    });
+    const TBandSweep sweep(SeahorseA, SeahorseB, SeahorseDelta, SeahorseSide, SeahorseSide);
+    std::vector<std::uint8_t> band(static_cast<std::size_t>(SeahorseSide) * 256);
+    for (int first = 0; first < SeahorseSide; first += 256)
+      sweep.CountRows(first, 256, band.data(), threads);
+    benchmark::DoNotOptimize(band.data());
   }
 }
 
 void DrawBandsIntoPng(benchmark::State& state, int threads) {
-  tbb::task_arena arena(threads);
   for (auto _ : state) {
-    arena.execute([] {
-      const TBandSweep sweep(SeahorseA, SeahorseB, SeahorseDelta, SeahorseSide, SeahorseSide);
-      TBandedPng png(sweep);
-      TNullFile sink;
-      png.Write(sink.File());
-    });
+    const TBandSweep sweep(SeahorseA, SeahorseB, SeahorseDelta, SeahorseSide, SeahorseSide);
+    TBandedPng png(sweep);
+    TNullFile sink;
+    png.Write(sink.File(), {}, threads);
   }
 }
 
@@ -246,7 +239,7 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime()
       ->Iterations(1);
-  const int cores = tbb::info::default_concurrency();
+  const int cores = quendrel::DefaultSweepThreads();
   using TDraw = void (*)(benchmark::State&, int);
   const std::pair<const char*, TDraw> draws[] = {{"Seahorse/Bands", DrawBands},
                                                  {"Seahorse/BandsIntoPng", DrawBandsIntoPng}};

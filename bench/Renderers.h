@@ -22,6 +22,10 @@ struct TView {
 // The straightforward exact loop: EscapeCount on the x87 unit, pixel by pixel.
 void X87Sweep(const TView& view, TCountRaster& counts);
 
+// The same loop in the software extended arithmetic, which a processor without the x87 unit
+// runs for every pixel.
+void SoftwareSweep(const TView& view, TCountRaster& counts);
+
 // The exact sweep with a chosen vector kernel, on one thread.
 void KernelSweep(TEscapeKernel kernel, const TView& view, TCountRaster& counts);
 
@@ -32,10 +36,14 @@ void OptionsSweep(const TSweepOptions& options, const TView& view, TCountRaster&
 void DoubleSweep(const TView& view, TCountRaster& counts);
 
 // The same double loop on eight points per vector with eight vectors in flight, as wide as
-// the fastest exact kernel: the speed of light for this work.
+// the AVX-512 kernel: the speed of light for this work.
 void InexactSimdSweep(const TView& view, TCountRaster& counts);
 
-// The escape counts of that double loop for the points cr + i·ci[k], k < n.
+// The same on AVX2, four points per vector with four vectors in flight.
+void InexactSimdAvx2Sweep(const TView& view, TCountRaster& counts);
+
+// The escape counts of those double loops for the points cr + i·ci[k], k < n.
 void InexactSimdCounts(double cr, const double* ci, int n, std::uint8_t* counts);
+void InexactSimdAvx2Counts(double cr, const double* ci, int n, std::uint8_t* counts);
 
 }  // namespace quendrel::bench

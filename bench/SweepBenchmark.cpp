@@ -40,6 +40,7 @@ const std::vector<TView> Views = {
 std::vector<TRenderer> Renderers() {
   return {
       {"X87", X87Sweep},
+      {"SoftwareLoop", SoftwareSweep},
       {"FastKernelWithoutShortcut",
        [](const TView& view, TCountRaster& counts) {
          OptionsSweep({.stopRepeats = false}, view, counts);
@@ -55,8 +56,19 @@ std::vector<TRenderer> Renderers() {
          KernelSweep(TEscapeKernel::Avx2, view, counts);
        },
        KernelSupported(TEscapeKernel::Avx2)},
+      {"FastKernelAvx512",
+       [](const TView& view, TCountRaster& counts) {
+         KernelSweep(TEscapeKernel::Avx512, view, counts);
+       },
+       KernelSupported(TEscapeKernel::Avx512)},
+      {"FastKernelNeon",
+       [](const TView& view, TCountRaster& counts) {
+         KernelSweep(TEscapeKernel::Neon, view, counts);
+       },
+       KernelSupported(TEscapeKernel::Neon)},
       {"Double", DoubleSweep},
       {"InexactSimd", InexactSimdSweep, KernelSupported(TEscapeKernel::Avx512)},
+      {"InexactSimdAvx2", InexactSimdAvx2Sweep, KernelSupported(TEscapeKernel::Avx2)},
   };
 }
 
@@ -101,6 +113,8 @@ class TRatioReporter : public TBestTimeReporter {
       }
       PrintRatio(view, "FastKernel", "Double");
       PrintRatio(view, "FastKernel", "InexactSimd");
+      PrintRatio(view, "FastKernelAvx2", "InexactSimdAvx2");
+      PrintRatio(view, "FastKernelAvx2", "FastKernelAvx512");
       PrintRatio(view, "FastKernel", "FastKernelWithoutShortcut");
       PrintRatio(view, "FastKernelAllThreads", "FastKernel");
       PrintRatio(view, "FastKernelAllThreads", "FastKernelWithoutShortcut");

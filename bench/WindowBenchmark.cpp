@@ -1,7 +1,8 @@
 // Time from a click on Start to the last pixel presented in the window, on Qt's offscreen
 // platform, against the same sweep into memory, each on one thread and on all of them; and
 // what a megabyte in an entry field costs, pasted and drawn, and while the field has the focus
-// and nothing happens:
+// and nothing happens; and how long Start takes to show the error box that quotes ten megabytes
+// of a field:
 //   build/bench/quendrel-window-bench [--benchmark_filter=...]
 
 #include <benchmark/benchmark.h>
@@ -10,9 +11,11 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -84,13 +87,18 @@ void StartToLastPixel(benchmark::State& state) {
       benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
 }
 
-// A megabyte as a paste from anywhere might bring it: words, digits, letters beyond ASCII and
+// Megabytes as a paste from anywhere might bring them: words, digits, letters beyond ASCII and
 // other scripts.
-QString OneMegabyte() {
+QString Pasted(int megabytes) {
+  const qsizetype size = qsizetype{megabytes} * 1024 * 1024;
   const QString words = QStringLiteral("Wert 1,5E-3 ärger Ωμέγα число 数値 ");
-  QString text = words.repeated(1024 * 1024 / words.size() + 1);
-  text.truncate(1024 * 1024);
+  QString text = words.repeated(size / words.size() + 1);
+  text.truncate(size);
   return text;
+}
+
+QString OneMegabyte() {
+  return Pasted(1);
 }
 
 // The window at its stored size, whatever the offscreen screen's, with the focus in Edit1.
@@ -139,6 +147,37 @@ void IdleSecondWithTheFocusInAField(benchmark::State& state) {
   }
   state.counters["cpu_share"] =
       benchmark::Counter(ProcessSeconds() - before, benchmark::Counter::kAvgIterations);
+}
+
+// Start on a field of that many megabytes, which it rejects, until the error box that quotes
+// the field is shown and painted; the box is closed at once.
+void StartToTheBoxOfALongField(benchmark::State& state) {
+  SetDecimalSeparator(U',');
+  TForm1 form;
+  form.show();
+  form.Edit1->setText(Pasted(static_cast<int>(state.range(0))));
+  QCoreApplication::processEvents();
+  for (auto _ : state) {
+    QElapsedTimer sinceStart;
+    double seconds = 0;
+    bool shown = false;
+    // Runs in the box's own loop, once the box has been shown.
+    QTimer::singleShot(0, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        box->repaint();
+        seconds = static_cast<double>(sinceStart.nsecsElapsed()) / 1e9;
+        shown = true;
+        box->accept();
+      }
+    });
+    sinceStart.start();
+    form.Button1->click();
+    if (!shown) {
+      state.SkipWithError("no error box was shown");
+      return;
+    }
+    state.SetIterationTime(seconds);
+  }
 }
 
 // Prints every best time against the kernel's alone on one thread at the end, and what all
@@ -195,6 +234,13 @@ int main(int argc, char** argv) {
       ->Arg(1)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime()
+      ->Iterations(1)
+      ->Repetitions(3);
+  benchmark::RegisterBenchmark("StartToTheBoxOfALongField", StartToTheBoxOfALongField)
+      ->Arg(1)
+      ->Arg(10)
+      ->Unit(benchmark::kMillisecond)
+      ->UseManualTime()
       ->Iterations(1)
       ->Repetitions(3);
   TRatioReporter reporter;

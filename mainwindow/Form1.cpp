@@ -1,13 +1,11 @@
 #include "mainwindow/Form1.h"
 
-#include <QByteArray>
-#include <QtGlobal>
 #include <string>
 
 #include "mainwindow/ProgramIcon.h"
+#include "mainwindow/SweepSettings.h"
 #include "platform/core/ReadFieldValue.h"
 #include "renderer/SweepRegion.h"
-#include "renderer/SweepThreads.h"
 
 namespace quendrel {
 
@@ -17,21 +15,6 @@ QFont MsSansSerif(int pixelHeight) {
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setPixelSize(pixelHeight);
   return font;
-}
-
-// The threads the Start command sweeps with: QUENDREL_THREADS, or one for each the machine runs
-// at once where it is unset or empty. Any number of threads draws the same picture, so a value
-// that is not a number of threads is told on the standard error and the default taken, rather
-// than refusing to draw.
-int SweepThreads() {
-  if (qEnvironmentVariableIsEmpty("QUENDREL_THREADS"))
-    return DefaultSweepThreads();
-  const QByteArray text = qgetenv("QUENDREL_THREADS");
-  if (const auto threads = ParseSweepThreads(text.toStdString()))
-    return *threads;
-  qWarning("QUENDREL_THREADS='%s' is not a number of threads from 1 to %d; %d are used",
-           text.constData(), MostSweepThreads, DefaultSweepThreads());
-  return DefaultSweepThreads();
 }
 
 }  // namespace
@@ -69,7 +52,7 @@ void TForm1::Button1Click() {
   static_cast<void>(ReadFieldValue(*Edit2));  // only tested here; every column reads it anew
   const double delta = StoreDouble(ReadFieldValue(*Edit3));
   SweepRegion(a, [this] { return StoreDouble(ReadFieldValue(*Edit2)); }, delta, PaintBox1->Canvas(),
-              {.threads = SweepThreads()});
+              {.kernel = SweepKernel(), .threads = SweepThreads()});
 }
 
 }  // namespace quendrel

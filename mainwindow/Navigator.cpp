@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
@@ -12,16 +11,25 @@
 #include <QRubberBand>
 #include <QShortcut>
 #include <QWheelEvent>
-#include <cmath>
 #include <utility>
 
+#include "mainwindow/AboutBox.h"
+#include "mainwindow/ContinuousZoom.h"
+#include "mainwindow/HelpWindow.h"
+#include "mainwindow/HighResolutionSave.h"
+#include "mainwindow/InfoPanel.h"
+#include "mainwindow/SaveFileDialog.h"
 #include "mainwindow/SavePicture.h"
+#include "mainwindow/SaveZoomVideo.h"
+#include "mainwindow/Shortcuts.h"
 #include "platform/core/DecimalSeparator.h"
+#include "platform/core/Exceptions.h"
 #include "platform/core/ReadFieldValue.h"
 #include "platform/core/ShortestText.h"
 #include "platform/core/Utf8.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/Colors.h"
+#include "renderer/ReadableView.h"
 
 namespace quendrel {
 
@@ -80,17 +88,24 @@ TNavigator::TNavigator(TForm1& form)
       saveFolder_(QDir::currentPath()) {
   form_.Button1->OnClick = [this] { Start(); };
   qApp->installEventFilter(this);
+  panel_ = new TInfoPanel(form_, *this);
   const auto shortcut = [this](QKeySequence keys, void (TNavigator::*action)()) {
     connect(new QShortcut(keys, &form_), &QShortcut::activated, this, action);
   };
-  shortcut(QKeySequence(Qt::ALT | Qt::Key_Left), &TNavigator::Back);
-  shortcut(QKeySequence(Qt::ALT | Qt::Key_Right), &TNavigator::Forward);
-  shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &TNavigator::Save);
+  shortcut(BackKeys, &TNavigator::Back);
+  shortcut(ForwardKeys, &TNavigator::Forward);
+  shortcut(SaveKeys, &TNavigator::Save);
+  shortcut(SaveLargeKeys, &TNavigator::SaveLarge);
+  connect(new QShortcut(HelpKeys, &form_), &QShortcut::activated, this,
+          [this] { ShowHelp(form_); });
+  // Qt asks the filter installed last first: the zoom sees a held Ctrl before the navigator.
+  continuousZoom_ = std::make_unique<TContinuousZoom>(form_, *this);
 }
 
 // The button starts as it did before.
 TNavigator::~TNavigator() {
   form_.Button1->OnClick = startCommand_;
+  delete panel_;
 }
 
 // The history holds each view once in a row: Start on the texts of the view shown adds none.
@@ -98,18 +113,46 @@ TNavigator::~TNavigator() {
 void TNavigator::Start() {
   const TViewTexts texts{form_.Edit1->text(), form_.Edit2->text(), form_.Edit3->text()};
   const auto goingTo = std::exchange(goingTo_, std::nullopt);
-  startCommand_();
+  // A Start that stops part of the way, once it has drawn, leaves a picture that no view gives:
+  // its new columns on the left, the old picture on the right.
+  const QImage before = form_.PaintBox1->Picture();
+  try {
+    startCommand_();
+  } catch (...) {
+    if (form_.PaintBox1->Picture() != before)
+      pictureShowsView_ = false;
+    throw;
+  }
+  pictureShowsView_ = true;
   shown_ = TView{FieldNumber(texts.a), FieldNumber(texts.b), FieldNumber(texts.delta),
                  form_.PaintBox1->width(), form_.PaintBox1->height()};
   shownTexts_ = {texts.a.toStdString(), texts.b.toStdString(), texts.delta.toStdString(),
                  Utf8Of(DecimalSeparator())};
-  if (goingTo) {
+  if (goingTo)
     current_ = *goingTo;
-  } else if (current_ < 0 || history_[static_cast<std::size_t>(current_)] != texts) {
+  else if (inMotion_)
+    motionEnd_ = texts;
+  else
+    Remember(texts);
+  emit Drawn();
+}
+
+void TNavigator::Remember(const TViewTexts& texts) {
+  if (current_ < 0 || history_[static_cast<std::size_t>(current_)] != texts) {
     history_.resize(static_cast<std::size_t>(current_ + 1));
     history_.push_back(texts);
     ++current_;
   }
+}
+
+void TNavigator::BeginMotion() {
+  inMotion_ = true;
+}
+
+void TNavigator::EndMotion() {
+  inMotion_ = false;
+  if (motionEnd_)
+    Remember(*std::exchange(motionEnd_, std::nullopt));
 }
 
 // A field shows the beginning of a text too long for it, where its sign and first digits are.
@@ -152,17 +195,31 @@ void TNavigator::Forward() {
 void TNavigator::Save() {
   if (!shown_)
     return;
-  QFileDialog dialog(&form_, QStringLiteral("Bild speichern"), saveFolder_,
-                     QStringLiteral("PNG-Bilder (*.png)"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(QStringLiteral("png"));
-  dialog.selectFile(QStringLiteral("quendrel.png"));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+  const auto path = AskWhereToSave(form_, QStringLiteral("Bild speichern"), saveFolder_,
+                                   QStringLiteral("PNG-Bilder (*.png)"), QStringLiteral("png"),
+                                   QStringLiteral("quendrel.png"));
+  if (!path)
     return;
-  const QString path = dialog.selectedFiles().front();
-  saveFolder_ = QFileInfo(path).absolutePath();
-  Application().Dispatch(
-      [this, &path] { SavePicture(form_.PaintBox1->Picture(), shownTexts_, path); });
+  Application().Dispatch([this, &path] {
+    RequirePngName(*path);
+    SavePicture(form_.PaintBox1->Picture(),
+                pictureShowsView_ ? std::optional(shownTexts_) : std::nullopt, *path);
+    // The dialog opens next in the folder of the last picture saved, not of a save that failed.
+    saveFolder_ = QFileInfo(*path).absolutePath();
+  });
+}
+
+void TNavigator::SaveLarge() {
+  if (shown_)
+    SaveHighResolution(form_, *shown_, shownTexts_, saveFolder_);
+}
+
+void TNavigator::SaveZoom() {
+  if (shown_)
+    Application().Dispatch([this] {
+      SaveZoomVideo(form_, history_.front(), history_[static_cast<std::size_t>(current_)],
+                    form_.PaintBox1->size(), saveFolder_);
+    });
 }
 
 // Watches the whole application, for the events of the window's widgets.
@@ -258,11 +315,11 @@ void TNavigator::Release(QMouseEvent& event) {
   if (pan) {
     const QPoint moved = to - from;
     if (!moved.isNull())
-      Go(ViewPanned(view, moved.x(), moved.y()));
+      Go(ReadablePanned(view, moved.x(), moved.y()));
   } else if ((to - from).manhattanLength() <= ClickDistance) {
-    Go(ViewZoomed(view, from.x(), from.y(), 0.5L));
+    Go(ReadableZoomed(view, from.x(), from.y(), 0.5));
   } else {
-    Go(ViewHolding(view, from.x(), from.y(), to.x(), to.y()));
+    Go(ReadableHolding(view, from.x(), from.y(), to.x(), to.y()));
   }
 }
 
@@ -283,19 +340,29 @@ void TNavigator::Wheel(QWheelEvent& event) {
     return;
   wheelTurn_ -= notches * WheelNotch;
   const QPoint at = event.position().toPoint();
-  Go(ViewZoomed(*shown_, at.x(), at.y(), std::pow(WheelFactor, notches)));
+  Go(ReadableZoomed(*shown_, at.x(), at.y(), ZoomFactor(WheelFactor, notches)));
 }
 
 void TNavigator::ContextMenu(QPoint at, QPoint global) {
   QMenu menu;
   menu.addAction(QStringLiteral("Herauszoomen"),
-                 [this, at] { Go(ViewZoomed(*shown_, at.x(), at.y(), 2.0L)); });
-  menu.addAction(QStringLiteral("Zurück"), this, &TNavigator::Back)->setEnabled(CanGoBack());
-  menu.addAction(QStringLiteral("Vor"), this, &TNavigator::Forward)->setEnabled(CanGoForward());
+                 [this, at] { Go(ReadableZoomed(*shown_, at.x(), at.y(), 2.0)); });
+  QAction* back = menu.addAction(QStringLiteral("Zurück"), this, &TNavigator::Back);
+  back->setEnabled(CanGoBack());
+  back->setShortcut(BackKeys);
+  QAction* forward = menu.addAction(QStringLiteral("Vor"), this, &TNavigator::Forward);
+  forward->setEnabled(CanGoForward());
+  forward->setShortcut(ForwardKeys);
   menu.addSeparator();
-  menu.addAction(QStringLiteral("Bild speichern…"), this, &TNavigator::Save);
+  menu.addAction(QStringLiteral("Bild speichern…"), this, &TNavigator::Save)->setShortcut(SaveKeys);
+  menu.addAction(QStringLiteral("Bild in hoher Auflösung speichern…"), this, &TNavigator::SaveLarge)
+      ->setShortcut(SaveLargeKeys);
+  menu.addAction(QStringLiteral("Zoomfahrt speichern…"), this, &TNavigator::SaveZoom);
   menu.addAction(QStringLiteral("Bild kopieren"),
                  [this] { QGuiApplication::clipboard()->setImage(form_.PaintBox1->Picture()); });
+  menu.addSeparator();
+  menu.addAction(QStringLiteral("Hilfe"), [this] { ShowHelp(form_); })->setShortcut(HelpKeys);
+  menu.addAction(QStringLiteral("Über Quendrel"), [this] { ShowAbout(form_); });
   menu.exec(global);
 }
 

@@ -3,8 +3,10 @@
 #include <QImage>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,6 +18,9 @@ class QMenu;
 class QRubberBand;
 
 namespace quendrel {
+
+class TContinuousZoom;
+class TInfoPanel;
 
 // The three field texts a Start read.
 struct TViewTexts {
@@ -37,7 +42,14 @@ struct TViewTexts {
 // - Alt+Left and Alt+Right, and the mouse's back and forward buttons, go back and forward
 //   through the views that Start drew.
 // - Ctrl+S saves the picture as a PNG that names its view (quendrel-render --view-of redraws
-//   it), the menu copies it as well.
+//   it), the menu copies it as well; Ctrl+Shift+S saves the view at a larger size. A picture
+//   that no view gives, left by a Start that stopped part of the way, is saved as it is shown,
+//   without a view.
+// - Held with Ctrl, the left and right buttons zoom continuously, and so do + and − (see
+//   ContinuousZoom.h); the menu saves the way from the first view to the one shown as a video.
+// - F1 shows the help.
+// Beside the picture, the information panel (TInfoPanel) tells the view shown and the point
+// under the pointer.
 class TNavigator : public QObject {
   Q_OBJECT
 
@@ -48,10 +60,12 @@ class TNavigator : public QObject {
   TNavigator& operator=(const TNavigator&) = delete;
 
   // A notch of the wheel turned away from the user multiplies the step by this.
-  static constexpr long double WheelFactor = 0.70710678118654752440L;  // 1/√2
+  // 1/√2, rounded to 64 bits.
+  static constexpr Extended WheelFactor = ExtendedFromBits(0x3FFE, 0xB504F333F9DE6484);
 
-  // The view of the picture shown, if any.
+  // The view of the picture shown, if any, and the texts it was read from.
   const std::optional<TView>& Shown() const { return shown_; }
+  const TPngView& ShownTexts() const { return shownTexts_; }
   bool CanGoBack() const { return current_ > 0; }
   bool CanGoForward() const { return current_ + 1 < std::ssize(history_); }
 
@@ -59,11 +73,23 @@ class TNavigator : public QObject {
   void Forward();
   // Asks for a file name and saves the picture shown there.
   void Save();
+  // Asks for a size and a file name and saves the view shown there at that size.
+  void SaveLarge();
+  // Asks for a file, a length and a size, and saves the zoom from the first view of the
+  // history to the one shown as a video there.
+  void SaveZoom();
+
+  TContinuousZoom& ContinuousZoom() { return *continuousZoom_; }
+
+ signals:
+  // Start has drawn a picture completely; Shown() is its view.
+  void Drawn();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  friend class TContinuousZoom;
   enum class TDrag { None, Zoom, Pan };
 
   // The Start command, which keeps the history of the views it drew completely.
@@ -71,6 +97,11 @@ class TNavigator : public QObject {
   // Writes the view's texts into the fields and runs Start; a view not offered changes nothing.
   void Go(const std::optional<TView>& view);
   void GoTo(int entry);
+  void Remember(const TViewTexts& texts);
+  // While a motion runs, the views Start draws stay out of the history; at its end the last of
+  // them joins it, once.
+  void BeginMotion();
+  void EndMotion();
   void SetTexts(const TViewTexts& texts);
 
   bool DrawingAreaEvent(QEvent* event);
@@ -88,6 +119,8 @@ class TNavigator : public QObject {
   std::optional<std::ptrdiff_t> goingTo_;
   std::optional<TView> shown_;
   TPngView shownTexts_;
+  // Whether the drawing area's picture is the view shown, so that a saved picture names it.
+  bool pictureShowsView_ = false;
 
   TDrag drag_ = TDrag::None;
   QPoint dragFrom_;
@@ -97,6 +130,10 @@ class TNavigator : public QObject {
   QImage panned_;
   int wheelTurn_ = 0;  // eighths of a degree not yet taken
   QString saveFolder_;
+  QPointer<TInfoPanel> panel_;
+  bool inMotion_ = false;
+  std::optional<TViewTexts> motionEnd_;
+  std::unique_ptr<TContinuousZoom> continuousZoom_;
 };
 
 }  // namespace quendrel

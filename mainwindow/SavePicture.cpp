@@ -1,6 +1,8 @@
 #include "mainwindow/SavePicture.h"
 
 #include <QHash>
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "picturefile/OutputFile.h"
@@ -23,10 +25,10 @@ QHash<QRgb, std::uint8_t> CountsOfColours() {
   return counts;
 }
 
-void WriteAsPng(const QImage& picture, const TPngView& view, std::FILE* file) {
+void WriteAsPng(const QImage& picture, const std::optional<TPngView>& view, std::FILE* file) {
   static const QHash<QRgb, std::uint8_t> countsOfColours = CountsOfColours();
   const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
-  const std::vector<TPngText> texts = PngViewTexts(view);
+  const std::vector<TPngText> texts = view ? PngViewTexts(*view) : std::vector<TPngText>();
   TPngWriter writer(file, pixels.width(), pixels.height(), texts);
   std::vector<std::uint8_t> counts(static_cast<std::size_t>(pixels.width()));
   std::vector<std::uint8_t> row(PngRowBytes(pixels.width()));
@@ -46,7 +48,13 @@ void WriteAsPng(const QImage& picture, const TPngView& view, std::FILE* file) {
 
 }  // namespace
 
-void SavePicture(const QImage& picture, const TPngView& view, const QString& path) {
+void SavePicture(const QImage& picture, const std::optional<TPngView>& view, const QString& path) {
+  // A field may hold any text, but a picture records its view only in texts no longer than
+  // every reader of views takes.
+  if (view && std::max({view->a.size(), view->b.size(), view->delta.size()}) > PngViewTextBytes)
+    throw Exception("'" + path.toStdString() + "' kann nicht geschrieben werden: Ein Feld hält " +
+                    "mehr als " + std::to_string(PngViewTextBytes) +
+                    " Bytes Text, mehr als ein Bild von seiner Ansicht festhält");
   try {
     TOutputFile output(path.toStdString());
     output.Commit([&](std::FILE* file) { WriteAsPng(picture, view, file); });

@@ -8,6 +8,7 @@
 #include "mainwindow/Form1.h"
 #include "mainwindow/Navigator.h"
 #include "platform/qt/Application.h"
+#include "platform/qt/DisplayOpening.h"
 #include "platform/qt/DisplayServer.h"
 
 namespace {
@@ -48,7 +49,13 @@ int main(int argc, char* argv[]) {
   // Saving a picture beyond the file size limit fails with EFBIG and is told in the error box,
   // instead of ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
+  // A display that does not answer, or a platform plugin that Qt cannot load, would end the
+  // program with Qt's abort as well; the user learns instead which display it could not open.
+  quendrel::TDisplayOpening opening("quendrel: cannot open " + quendrel::DisplaysNamed() +
+                                    " to show the window on; quendrel-render draws a view into "
+                                    "a PNG file without one\n");
   quendrel::TApplication application(argc, argv);
+  opening.Opened();
   const quendrel::TNavigator navigator(application.CreateForm<quendrel::TForm1>());
   return application.Run();
 }

@@ -1,10 +1,8 @@
 #include "BandedPng.h"
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-#include <tbb/parallel_pipeline.h>
-
 #include <algorithm>
+
+#include "renderer/WorkerThreads.h"
 
 namespace quendrel {
 
@@ -15,7 +13,7 @@ namespace {
 constexpr std::int64_t MostBandRows = 256;
 constexpr std::int64_t BandBytes = 64 << 20;
 
-// One band being drawn, one being written and one ready in between.
+// Two bands being counted while the one before them is written.
 constexpr std::size_t Bands = 3;
 
 int BandRowsFor(int width, int height) {
@@ -32,52 +30,55 @@ TBandedPng::TBandedPng(const TBandSweep& sweep, int bandRows)
       bands_(Bands, std::vector<std::uint8_t>(static_cast<std::size_t>(bandRows_) *
                                               static_cast<std::size_t>(sweep.Width()))) {}
 
-std::uint64_t TBandedPng::Memory(int width, int height) {
-  return Bands * std::uint64_t{static_cast<unsigned>(BandRowsFor(width, height))} *
-             static_cast<unsigned>(width) +
-         PngWriterMemory(width);
+std::uint64_t TBandedPng::Memory(int width, int height, int threads) {
+  const int bandRows = BandRowsFor(width, height);
+  return Bands * std::uint64_t{static_cast<unsigned>(bandRows)} * static_cast<unsigned>(width) +
+         PngWriterMemory(width) + TBandSweep::CountingMemory(bandRows, threads);
 }
 
-// One band is drawn at a time, on all cores, while the one before it is written; the pipeline
-// lets a band in only while fewer than Bands are under way, and they leave it in order, so band
-// k finds the buffer of band k − Bands free.
-void TBandedPng::Write(std::FILE* file, std::span<const TPngText> texts) {
+// The workers count two bands while the calling thread packs and writes the two before them,
+// each band's buffer taken for the next one to count as soon as it is written; then the calling
+// thread joins the counting. The compression takes a thread only while it has rows to write.
+void TBandedPng::Write(std::FILE* file, std::span<const TPngText> texts, int threads,
+                       const std::function<void(int rows)>& afterBand) {
   const int width = sweep_.Width();
   const int height = sweep_.Height();
   const auto rowBytes = static_cast<std::size_t>(width);
   TPngWriter writer(file, width, height, texts);
-  struct TBand {
-    int first;
-    int rows;
-    std::uint8_t* counts;
+  TTaskGroup group(threads);
+  const int bands = (height + bandRows_ - 1) / bandRows_;
+  const auto rowsOf = [&](int band) { return std::min(bandRows_, height - band * bandRows_); };
+  const auto countsOf = [&](int band) {
+    return bands_[static_cast<std::size_t>(band) % Bands].data();
   };
-  int next = 0;
-  std::size_t taken = 0;
-  const auto nextBand = [&](tbb::flow_control& control) {
-    if (next >= height) {
-      control.stop();
-      return TBand{};
+  int counted = 0;
+  const auto countNext = [&] {
+    if (counted < bands) {
+      sweep_.CountRows(counted * bandRows_, rowsOf(counted), countsOf(counted), group);
+      ++counted;
     }
-    const TBand band{next, std::min(bandRows_, height - next), bands_[taken++ % Bands].data()};
-    next += band.rows;
-    return band;
   };
-  const auto draw = [&](const TBand& band) {
-    sweep_.CountRows(band.first, band.rows, band.counts);
-    tbb::parallel_for(0, band.rows, [&](int row) {
-      std::uint8_t* counts = band.counts + static_cast<std::size_t>(row) * rowBytes;
+  const auto write = [&](int band) {
+    for (int row = 0; row < rowsOf(band); ++row) {
+      std::uint8_t* counts = countsOf(band) + static_cast<std::size_t>(row) * rowBytes;
       PackPngRow({counts, rowBytes}, counts);
-    });
-    return band;
+      writer.WriteRow(counts);
+    }
+    if (afterBand)
+      afterBand(band * bandRows_ + rowsOf(band));
   };
-  const auto write = [&](const TBand& band) {
-    for (int row = 0; row < band.rows; ++row)
-      writer.WriteRow(band.counts + static_cast<std::size_t>(row) * rowBytes);
-  };
-  constexpr auto InOrder = tbb::filter_mode::serial_in_order;
-  tbb::parallel_pipeline(Bands, tbb::make_filter<void, TBand>(InOrder, nextBand) &
-                                    tbb::make_filter<TBand, TBand>(InOrder, draw) &
-                                    tbb::make_filter<TBand, void>(InOrder, write));
+  countNext();
+  countNext();
+  group.Wait();
+  for (int band = 0; band < bands; band += 2) {
+    countNext();
+    write(band);
+    if (band + 1 < bands) {
+      countNext();
+      write(band + 1);
+    }
+    group.Wait();
+  }
   writer.Finish();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -10,21 +11,24 @@
 
 namespace quendrel {
 
-// A band sweep's picture written as a PNG while it is drawn: a band of rows is computed on all
-// cores while the one before it is compressed, so that memory grows with the width of the
-// picture and not with its area, and the compression takes one core only while there is
-// nothing else to draw. Its memory is taken when it is made, before anything is drawn.
+// A band sweep's picture written as a PNG while it is drawn: bands of rows are counted while the
+// ones before them are compressed, so that memory grows with the width of the picture and not
+// with its area. Its memory is taken when it is made, before anything is drawn.
 class TBandedPng {
  public:
   // bandRows rows a band; 0 for the height that suits the width.
   explicit TBandedPng(const TBandSweep& sweep, int bandRows = 0);
 
-  // Draws the picture and writes it into the open file, with the texts ahead of it. Raises
-  // what the PNG writer raises.
-  void Write(std::FILE* file, std::span<const TPngText> texts = {});
+  // Draws the picture on the given number of threads and writes it into the open file, with the
+  // texts ahead of it. Raises what the PNG writer raises. afterBand, where given, is told the
+  // rows written so far after each band, on the calling thread; what it raises ends the writing
+  // and comes out of Write.
+  void Write(std::FILE* file, std::span<const TPngText> texts = {}, int threads = 1,
+             const std::function<void(int rows)>& afterBand = {});
 
-  // The bytes that writing a picture of this size holds, the sweep's own left out.
-  static std::uint64_t Memory(int width, int height);
+  // The bytes that drawing and writing a picture of this size on this many threads holds, the
+  // sweep's own left out.
+  static std::uint64_t Memory(int width, int height, int threads = 1);
 
  private:
   const TBandSweep& sweep_;

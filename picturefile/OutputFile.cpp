@@ -10,6 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "EndingSignals.h"
+
 namespace quendrel {
 
 namespace {
@@ -76,6 +78,7 @@ TOutputFile::TOutputFile(std::string path) : name_(std::move(path)) {
       if (errno != ENOENT)
         Fail(errno);
       staged_.emplace(FolderOf(target_), 0666);
+      isNew_ = true;
       return;
     }
     if (S_ISDIR(status.st_mode))
@@ -147,6 +150,11 @@ void TOutputFile::OpenRegular(const std::string& target, const struct stat& stat
 // itself by its message. write may write on other threads, whose errno this thread does not
 // see; a std::system_error that it raises names the error instead.
 void TOutputFile::Commit(const std::function<void(std::FILE*)>& write) {
+  Write(write);
+  Finish();
+}
+
+void TOutputFile::Write(const std::function<void(std::FILE*)>& write) {
   const int descriptor = staged_ ? staged_->Descriptor() : targetDescriptor_;
   std::FILE* file = fdopen(fcntl(descriptor, F_DUPFD_CLOEXEC, 0), "wb");
   if (!file)
@@ -173,19 +181,23 @@ void TOutputFile::Commit(const std::function<void(std::FILE*)>& write) {
   if (!closed)
     Fail(closeError);
 
+  if (way_ == TWay::Into) {
+    // A regular file written into ends where the contents do.
+    struct stat status;
+    const off_t end = lseek(descriptor, 0, SEEK_CUR);
+    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && end >= 0 &&
+        ftruncate(descriptor, end) != 0)
+      Fail(errno);
+  } else if (way_ == TWay::Replace && fsync(descriptor) != 0) {
+    Fail(errno);
+  }
+}
+
+void TOutputFile::Finish() {
   switch (way_) {
-    case TWay::Into: {
-      // A regular file written into ends where the contents do.
-      struct stat status;
-      const off_t end = lseek(descriptor, 0, SEEK_CUR);
-      if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && end >= 0 &&
-          ftruncate(descriptor, end) != 0)
-        Fail(errno);
+    case TWay::Into:
       return;
-    }
     case TWay::Replace:
-      if (fsync(descriptor) != 0)
-        Fail(errno);
       try {
         staged_->LinkAs(target_);
       } catch (const std::system_error& error) {
@@ -195,6 +207,25 @@ void TOutputFile::Commit(const std::function<void(std::FILE*)>& write) {
     case TWay::Overwrite:
       CopyStagedIntoTarget();
       return;
+  }
+}
+
+void TOutputFile::Withdraw() {
+  if (way_ == TWay::Replace && isNew_)
+    unlink(target_.c_str());
+}
+
+// A signal that arrives meanwhile ends the program only once every file has its contents.
+void FinishTogether(std::span<TOutputFile* const> files) {
+  const TEndingSignalsHeldBack held;
+  for (auto file = files.begin(); file != files.end(); ++file) {
+    try {
+      (*file)->Finish();
+    } catch (...) {
+      for (auto finished = files.begin(); finished != file; ++finished)
+        (*finished)->Withdraw();
+      throw;
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -51,6 +52,14 @@ class TOutputFile {
   // finished contents the file's.
   void Commit(const std::function<void(std::FILE*)>& write);
 
+  // The two halves of Commit, for files that are to appear together (FinishTogether): Write
+  // writes the contents where they wait, and Finish makes them the file's, quickly, as the
+  // waiting contents are already on the disk.
+  void Write(const std::function<void(std::FILE*)>& write);
+  void Finish();
+  // Removes again a file that Finish named where there was none before; any other stays.
+  void Withdraw();
+
  private:
   enum class TWay { Into, Replace, Overwrite };
 
@@ -62,8 +71,14 @@ class TOutputFile {
   std::string name_;    // as the messages name it
   std::string target_;  // the path written, links followed
   TWay way_ = TWay::Replace;
+  bool isNew_ = false;         // no file had the name when this one was opened
   int targetDescriptor_ = -1;  // written into directly, or overwritten from the staged file
   std::optional<TTemporaryFile> staged_;
 };
+
+// Finishes files that have all been written, so that they appear together or not at all: no
+// ending signal is handled until the last has its contents, and where one cannot be finished,
+// those finished before it that are new are removed again. Raises what Finish raises.
+void FinishTogether(std::span<TOutputFile* const> files);
 
 }  // namespace quendrel

@@ -1,21 +1,27 @@
 #include "PngView.h"
 
-#include <png.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <map>
-#include <memory>
 #include <stdexcept>
+
+#include "picturefile/PngViewReader.h"
 
 namespace quendrel {
 
 std::vector<TPngText> PngViewTexts(const TPngView& view) {
-  return {{PngViewKeyA, view.a},
-          {PngViewKeyB, view.b},
-          {PngViewKeyDelta, view.delta},
-          {PngViewKeySeparator, view.separator}};
+  std::vector<TPngText> texts = {{PngViewKeyA, view.a},
+                                 {PngViewKeyB, view.b},
+                                 {PngViewKeyDelta, view.delta},
+                                 {PngViewKeySeparator, view.separator}};
+  for (const TPngText& text : texts)
+    if (text.value.size() > PngViewTextBytes)
+      throw std::invalid_argument("the text '" + text.key + "' is longer than the " +
+                                  std::to_string(PngViewTextBytes) +
+                                  " bytes that a view's text may hold");
+  return texts;
 }
 
 namespace {
@@ -24,55 +30,43 @@ namespace {
   throw std::runtime_error("cannot read a view from " + path + ": " + reason);
 }
 
-// libpng reports its errors through a longjmp; they end the reading here, named by the message.
-std::map<std::string, std::string> TextsOf(std::FILE* file, const std::string& path) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_read_struct(&png, nullptr, nullptr);
-    throw std::bad_alloc();
+class TFileDescriptor {
+ public:
+  explicit TFileDescriptor(int descriptor) : descriptor_(descriptor) {}
+  ~TFileDescriptor() {
+    if (descriptor_ >= 0)
+      close(descriptor_);
   }
-  std::map<std::string, std::string> texts;
-  std::string failure;
-  if (setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, file);
-    png_read_info(png, info);
-    png_textp chunks = nullptr;
-    const int count = png_get_text(png, info, &chunks, nullptr);
-    for (int i = 0; i < count; ++i)
-      texts[chunks[i].key] =
-          std::string(chunks[i].text,
-                      chunks[i].itxt_length > 0 ? chunks[i].itxt_length : chunks[i].text_length);
-  } else {
-    failure = "it is no readable PNG";
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  if (!failure.empty())
-    Refuse(path, failure);
-  return texts;
-}
+  TFileDescriptor(const TFileDescriptor&) = delete;
+  TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+  int Get() const { return descriptor_; }
+
+ private:
+  int descriptor_;
+};
 
 }  // namespace
 
-// The texts come ahead of the picture, so reading stops before it.
+// The file is read as it comes, never sought in, so that a pipe or a FIFO serves as well as a
+// file; the system's own error tells why one cannot be read (a directory, /proc/self/mem).
 TPngView ReadPngView(const std::string& path) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                             std::fclose);
-  if (!file)
+  const TFileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  if (file.Get() < 0)
     Refuse(path, std::strerror(errno));
-  unsigned char signature[8];
-  if (std::fread(signature, 1, sizeof signature, file.get()) != sizeof signature ||
-      png_sig_cmp(signature, 0, sizeof signature) != 0)
-    Refuse(path, "it is no PNG");
-  std::rewind(file.get());
-  const std::map<std::string, std::string> texts = TextsOf(file.get(), path);
-  const auto text = [&](const char* key) {
-    const auto found = texts.find(key);
-    if (found == texts.end())
-      Refuse(path, std::string("it has no text '") + key + "'");
-    return found->second;
+  const TPngByteSource source = [&file](std::uint8_t* data, std::size_t size) {
+    for (;;) {
+      const ssize_t count = read(file.Get(), data, size);
+      if (count >= 0)
+        return static_cast<std::size_t>(count);
+      if (errno != EINTR)
+        throw std::runtime_error(std::strerror(errno));
+    }
   };
-  return {text(PngViewKeyA), text(PngViewKeyB), text(PngViewKeyDelta), text(PngViewKeySeparator)};
+  try {
+    return ReadPngView(source);
+  } catch (const std::runtime_error& error) {
+    Refuse(path, error.what());
+  }
 }
 
 }  // namespace quendrel

@@ -4,10 +4,14 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <mutex>
 #include <system_error>
+
+#include "EndingSignals.h"
 
 namespace quendrel {
 
@@ -31,21 +35,25 @@ std::string RandomName(const std::string& folder) {
   return name;
 }
 
-// The named temporary file that an ending signal must not leave behind; one at a time.
-const char* volatile pending = nullptr;
-
-constexpr int EndingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
-                                 SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPIPE};
+// The named temporary files that an ending signal must not leave behind, in a list that the
+// signal handler walks, on whichever thread it runs: each change is one store of a pointer, so
+// that it meets the list whole before or after it.
+std::atomic<TTemporaryFile::TPendingName*> pending = nullptr;
+std::mutex pendingChanges;
 
 void RemovePendingAndEnd(int signal) {
-  if (const char* name = pending)
-    unlink(name);
+  for (const TTemporaryFile::TPendingName* entry = pending; entry; entry = entry->next)
+    unlink(entry->name);
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }
 
-void RemoveOnEndingSignals(const char* name) {
-  pending = name;
+void RemoveOnEndingSignals(TTemporaryFile::TPendingName& entry) {
+  {
+    const std::lock_guard lock(pendingChanges);
+    entry.next = pending.load();
+    pending = &entry;
+  }
   for (const int signal : EndingSignals) {
     struct sigaction action {};
     sigaction(signal, nullptr, &action);
@@ -71,6 +79,15 @@ class TSignalsHeld {
   sigset_t saved_;
 };
 
+void NoLongerPending(const TTemporaryFile::TPendingName& entry) {
+  const std::lock_guard lock(pendingChanges);
+  for (auto* link = &pending; *link; link = &link->load()->next)
+    if (*link == &entry) {
+      *link = entry.next.load();
+      return;
+    }
+}
+
 }  // namespace
 
 TTemporaryFile::TTemporaryFile(const std::string& folder, mode_t mode) : folder_(folder) {
@@ -81,11 +98,12 @@ TTemporaryFile::TTemporaryFile(const std::string& folder, mode_t mode) : folder_
   if (errno != EOPNOTSUPP && errno != EISDIR)
     Fail(errno);
   name_ = RandomName(folder);
-  RemoveOnEndingSignals(name_.c_str());
+  pendingName_.name = name_.c_str();
+  RemoveOnEndingSignals(pendingName_);
   descriptor_ = open(name_.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, mode);
   if (descriptor_ < 0) {
     const int error = errno;
-    pending = nullptr;
+    NoLongerPending(pendingName_);
     Fail(error);
   }
 }
@@ -94,7 +112,7 @@ TTemporaryFile::~TTemporaryFile() {
   close(descriptor_);
   if (!name_.empty()) {
     unlink(name_.c_str());
-    pending = nullptr;
+    NoLongerPending(pendingName_);
   }
 }
 
@@ -105,8 +123,8 @@ void TTemporaryFile::LinkAs(const std::string& path) {
   if (!name_.empty()) {
     if (std::rename(name_.c_str(), path.c_str()) != 0)
       Fail(errno);
+    NoLongerPending(pendingName_);
     name_.clear();
-    pending = nullptr;
     return;
   }
   const std::string self = "/proc/self/fd/" + std::to_string(descriptor_);

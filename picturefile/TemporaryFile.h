@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <string>
 
 namespace quendrel {
@@ -24,10 +25,17 @@ class TTemporaryFile {
   // Gives the file the name path, in the same folder, replacing whatever file has it.
   void LinkAs(const std::string& path);
 
+  // A name that an ending signal removes, one of a list of them: many files may wait at once.
+  struct TPendingName {
+    const char* name = nullptr;
+    std::atomic<TPendingName*> next = nullptr;
+  };
+
  private:
   std::string folder_;
   int descriptor_ = -1;
   std::string name_;  // empty while the file has no name
+  TPendingName pendingName_;
 };
 
 }  // namespace quendrel

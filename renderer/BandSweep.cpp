@@ -1,14 +1,12 @@
 #include "BandSweep.h"
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-
 #include <algorithm>
 #include <vector>
 
 #include "Advance.h"
 #include "EscapeStep.h"
 #include "SweepRegion.h"
+#include "SweepThreads.h"
 
 namespace quendrel {
 
@@ -39,8 +37,15 @@ bool FirstStepOverflows(double cr, double ci) {
 // only from a coordinate beyond the single range, whose pixel has overflowed before: from one
 // within it, the sum stays within DBL_MAX + 2¹²⁸, which rounds to DBL_MAX. So the pixels alone
 // decide where the sweep stops.
-TBandSweep::TBandSweep(double a, double b, double delta, int width, int height)
-    : a_(a), delta_(delta), width_(width), height_(height), rows_(delta), stopColumn_(width + 1LL) {
+TBandSweep::TBandSweep(double a, double b, double delta, int width, int height,
+                       TEscapeKernel kernel)
+    : a_(a),
+      delta_(delta),
+      width_(width),
+      height_(height),
+      kernel_(kernel),
+      rows_(delta),
+      stopColumn_(width + 1LL) {
   if (width <= 0 || height <= 0)
     return;
   rows_.StartColumn(b);
@@ -70,9 +75,15 @@ void TBandSweep::StopAt(std::int64_t column, std::int64_t rows) {
   overflows_ = true;
 }
 
+void TBandSweep::CountRows(int first, int rows, std::uint8_t* counts, int threads) const {
+  TTaskGroup group(threads);
+  CountRows(first, rows, counts, group);
+  group.Wait();
+}
+
 // Rows 1 to height − 1 and columns 1 to width − 1 of the target are written; the sweep computes
 // row height and column width as well, but their writes fall off the target.
-void TBandSweep::CountRows(int first, int rows, std::uint8_t* counts) const {
+void TBandSweep::CountRows(int first, int rows, std::uint8_t* counts, TTaskGroup& group) const {
   const std::int64_t top = std::max(first, 1);
   const std::int64_t bottom = std::min(std::int64_t{first} + rows, std::int64_t{height_});
   std::fill(counts, counts + std::int64_t{rows} * width_, std::uint8_t{0});
@@ -81,31 +92,37 @@ void TBandSweep::CountRows(int first, int rows, std::uint8_t* counts) const {
   if (top >= bottom || lastColumn < 1)
     return;
   const auto tileRows = static_cast<std::size_t>(bottom - top);
-  tbb::parallel_for(
-      tbb::blocked_range<std::int64_t>(1, lastColumn + 1, ColumnsPerTask),
-      [&](const tbb::blocked_range<std::int64_t>& columns) {
-        std::vector<std::uint8_t> tile(columns.size() * tileRows, 0);
-        double cr = AdvanceTimes(a_, delta_, columns.begin() - 1);
-        for (std::int64_t x = columns.begin(); x < columns.end(); ++x) {
-          if (x > columns.begin())
-            cr = Advance(cr, delta_);
-          const std::int64_t end = x == stopColumn_ ? std::min(bottom, stopRows_ + 1) : bottom;
-          if (end > top)
-            EscapeCounts(FastestKernel(), cr, rows_.Parts() + (top - 1),
-                         static_cast<int>(end - top),
-                         tile.data() + static_cast<std::size_t>(x - columns.begin()) * tileRows);
-        }
-        for (std::size_t y = 0; y < tileRows; ++y) {
-          std::uint8_t* row = counts + (top - first + static_cast<std::int64_t>(y)) * width_;
-          for (std::size_t x = 0; x < columns.size(); ++x)
-            row[columns.begin() + static_cast<std::int64_t>(x)] = tile[x * tileRows + y];
-        }
-      },
-      tbb::simple_partitioner());
+  const std::int64_t tasks = (lastColumn + ColumnsPerTask - 1) / ColumnsPerTask;
+  RunForEachIndex(group, tasks, [=, this](std::int64_t task) {
+    const std::int64_t begin = 1 + task * ColumnsPerTask;
+    const std::int64_t end = std::min(begin + ColumnsPerTask, lastColumn + 1);
+    const auto columns = static_cast<std::size_t>(end - begin);
+    std::vector<std::uint8_t> tile(columns * tileRows, 0);
+    double cr = AdvanceTimes(a_, delta_, begin - 1);
+    for (std::int64_t x = begin; x < end; ++x) {
+      if (x > begin)
+        cr = Advance(cr, delta_);
+      const std::int64_t last = x == stopColumn_ ? std::min(bottom, stopRows_ + 1) : bottom;
+      if (last > top)
+        EscapeCounts(kernel_, cr, rows_.Parts() + (top - 1), static_cast<int>(last - top),
+                     tile.data() + static_cast<std::size_t>(x - begin) * tileRows);
+    }
+    for (std::size_t y = 0; y < tileRows; ++y) {
+      std::uint8_t* row = counts + (top - first + static_cast<std::int64_t>(y)) * width_;
+      for (std::size_t x = 0; x < columns; ++x)
+        row[begin + static_cast<std::int64_t>(x)] = tile[x * tileRows + y];
+    }
+  });
 }
 
 std::uint64_t TBandSweep::Memory(int height) {
   return SweepMemory(height);
+}
+
+std::uint64_t TBandSweep::CountingMemory(int bandRows, int threads) {
+  const auto workers = static_cast<std::uint64_t>(std::clamp(threads, 1, MostSweepThreads) - 1);
+  return workers * (ColumnsPerTask * static_cast<std::uint64_t>(std::max(bandRows, 0)) +
+                    WorkerThreadMemory());
 }
 
 }  // namespace quendrel

@@ -1,20 +1,20 @@
 #include "EscapeCount.h"
 
 #include "EscapeStep.h"
+#include "SoftEscapeLoop.h"
 #include "platform/core/Exceptions.h"
 
 namespace quendrel {
 
-// The iterate lives in singles, every operation on it in extended precision: each square and
-// product of singles is exact, the sums round to 64 bits, and every new iterate is rounded
-// to single once when it is stored. Changing any of these changes counts.
 int ContinueEscapeCount(double cr, double ci, float x, float y, int count) {
-  while (count < MaxIterations && !Escaped(x, y)) {
-    ++count;
-    if (!TryStep(x, y, cr, ci))
-      return 0;
-  }
-  return count;
+  if constexpr (std::is_same_v<Extended, TSoftExtended>)
+    return SoftContinueEscapeCount(cr, ci, x, y, count);
+  else
+    return EscapeLoop(cr, ci, x, y, count);
+}
+
+int SoftEscapeCount(double cr, double ci) {
+  return SoftContinueEscapeCount(cr, ci, 0, 0, 0);
 }
 
 int EscapeCount(double cr, double ci) {

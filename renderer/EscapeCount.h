@@ -12,4 +12,9 @@ int EscapeCount(double cr, double ci);
 // the final count, or 0 where EscapeCount raises EOverflow.
 int ContinueEscapeCount(double cr, double ci, float x, float y, int count);
 
+// The count of EscapeCount, or 0 where it raises EOverflow, always computed in the software
+// extended arithmetic: the loop of every point on a processor without the x87 unit, which the
+// tests and the benchmark hold against the unit's own where there is one.
+int SoftEscapeCount(double cr, double ci);
+
 }  // namespace quendrel

@@ -1,7 +1,5 @@
 #include "ParallelSweep.h"
 
-#include <oneapi/tbb/task_group.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -20,20 +18,20 @@
 #include "BandColor.h"
 #include "RowImaginaryParts.h"
 #include "SweepThreads.h"
+#include "WorkerThreads.h"
 #include "platform/core/Exceptions.h"
 
-// The calling thread plans the sweep and writes it; the threads of a oneTBB arena, the calling
-// one among them, compute it. oneTBB's parallel_pipeline has the same shape, but runs its
-// in-order stages on whichever thread holds the token, and the window's column start source
-// reads a text field and its target schedules repaints, both of which only the thread that owns
-// the window may do. So the calling thread keeps both to itself:
+// The calling thread plans the sweep and writes it; the threads of a task group, the calling
+// one among them, compute it. The window's column start source reads a text field and its
+// target schedules repaints, both of which only the thread that owns the window may do. So the
+// calling thread keeps both to itself:
 // - It cuts the sweep into units, each a run of whole columns or a part of one tall column, and
 //   prepares a few units per thread ahead of the one it writes next: for each column it asks
 //   the column start source, reads the height, extends the imaginary parts of the rows and
 //   advances the real part, all in sweep order, exactly as the sweep on one thread does. The
 //   source is thus asked for at most UnitColumns · UnitsAheadPerThread · threads columns past
 //   the one being written, and never again once it failed.
-// - Each prepared unit is handed to the arena as a task; the first thread to claim the unit,
+// - Each prepared unit is handed to the group as a task; the first thread to claim the unit,
 //   the calling thread or a worker, computes its pixels. While the unit to write next is
 //   being computed elsewhere, the calling thread computes a later one rather than waiting.
 // - It writes the units in order. A point that overflows or an imaginary part that cannot be
@@ -41,8 +39,8 @@
 //   at the start of a later column; nothing of a column past the failure is written. The
 //   units still prepared are then left uncomputed, and the sweep returns or raises only once
 //   no worker holds one.
-// The workers compute under the calling thread's floating-point control word and MXCSR, which
-// the task group context captures; oneTBB restores their own after each task.
+// The workers compute under the calling thread's floating-point environment, which the task
+// group takes when it is made.
 namespace quendrel {
 
 namespace {
@@ -263,20 +261,20 @@ void Write(const TUnit<TPixel>& unit, const TWrite& write) {
     std::rethrow_exception(unit.failure);
 }
 
-// The units handed to the arena and not yet written, in sweep order. On leaving, the units
+// The units handed to the group and not yet written, in sweep order. On leaving, the units
 // no thread claimed are withdrawn and the workers' units waited for, so that no task outlives
 // the units it points to.
 template <typename TPixel>
 class TUnitsInFlight {
  public:
-  TUnitsInFlight(tbb::task_group& group, int capacity) : group_(group) {
+  TUnitsInFlight(TTaskGroup& group, int capacity) : group_(group) {
     for (int k = 0; k < capacity; ++k)
       free_.push_back(std::make_unique<TUnit<TPixel>>());
   }
   ~TUnitsInFlight() {
     for (TUnit<TPixel>* unit : inFlight_)
       Claim(unit->state);
-    group_.wait();
+    group_.Wait();
   }
   TUnitsInFlight(const TUnitsInFlight&) = delete;
   TUnitsInFlight& operator=(const TUnitsInFlight&) = delete;
@@ -291,7 +289,7 @@ class TUnitsInFlight {
     inFlight_.push_back(unit);
     used_.push_back(std::move(free_.back()));
     free_.pop_back();
-    group_.run([unit, &options] {
+    group_.Run([unit, &options] {
       if (Claim(unit->state))
         ComputeClaimed(*unit, options);
     });
@@ -321,7 +319,7 @@ class TUnitsInFlight {
   }
 
  private:
-  tbb::task_group& group_;
+  TTaskGroup& group_;
   std::deque<TUnit<TPixel>*> inFlight_;
   std::vector<std::unique_ptr<TUnit<TPixel>>> free_;
   std::vector<std::unique_ptr<TUnit<TPixel>>> used_;
@@ -336,26 +334,26 @@ void Sweep(double a, const TColumnStartSource& columnStart, double delta,
   if (width <= 0)
     return;
   const int threads = std::min(options.threads, MostSweepThreads);
-  RunOnThreads(threads, [&] {
-    tbb::task_group_context context(
-        tbb::task_group_context::bound,
-        tbb::task_group_context::concurrent_wait | tbb::task_group_context::fp_settings);
-    context.capture_fp_settings();
-    tbb::task_group group(context);
-    TPlanner planner(a, columnStart, delta, height, width);
-    TUnitsInFlight<TPixel> units(group, UnitsAheadPerThread * threads);
-    while (true) {
-      while (!units.Full() && planner.Fill(units.Next()))
-        units.Start(options);
-      if (units.Empty())
-        return;
-      Write(units.Front(options), write);
-      units.PopFront();
-    }
-  });
+  TTaskGroup group(threads);
+  TPlanner planner(a, columnStart, delta, height, width);
+  TUnitsInFlight<TPixel> units(group, UnitsAheadPerThread * threads);
+  while (true) {
+    while (!units.Full() && planner.Fill(units.Next()))
+      units.Start(options);
+    if (units.Empty())
+      return;
+    Write(units.Front(options), write);
+    units.PopFront();
+  }
 }
 
 }  // namespace
+
+std::uint64_t ParallelSweepMemory(int threads) {
+  const auto capped = static_cast<std::uint64_t>(std::clamp(threads, 1, MostSweepThreads));
+  return capped * UnitsAheadPerThread * sizeof(TUnit<std::uint8_t>) +
+         (capped - 1) * WorkerThreadMemory();
+}
 
 void ParallelSweepCounts(double a, const TColumnStartSource& columnStart, double delta,
                          TCountTarget& target, const TSweepOptions& options) {

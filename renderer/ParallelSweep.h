@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "SweepRegion.h"
 #include "platform/core/PixelTarget.h"
 
@@ -12,5 +14,9 @@ void ParallelSweepCounts(double a, const TColumnStartSource& columnStart, double
                          TCountTarget& target, const TSweepOptions& options);
 void ParallelSweepRegion(double a, const TColumnStartSource& columnStart, double delta,
                          TPixelTarget& target, const TSweepOptions& options);
+
+// The bytes that a sweep of counts on this many threads holds beside the imaginary parts of its
+// rows: the units of work in flight, and the stacks of the workers beside the calling thread.
+std::uint64_t ParallelSweepMemory(int threads);
 
 }  // namespace quendrel

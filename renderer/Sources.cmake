@@ -9,20 +9,31 @@ set(quendrel_renderer_sources
   EscapeStep.h
   FastEscape.cpp FastEscape.h
   FastEscapeKernels.h
-  FastEscapeAvx2.cpp
-  FastEscapeAvx512.cpp
+  FastEscapeGroup-inl.h
+  FastEscapeRepeats-inl.h
+  FastEscapeVector.cpp
+  KernelChoice.cpp KernelChoice.h
   ParallelSweep.cpp ParallelSweep.h
+  PrecisionLimit.cpp PrecisionLimit.h
   Raster.cpp Raster.h
+  ReadableView.cpp ReadableView.h
   RowImaginaryParts.cpp RowImaginaryParts.h
+  ScaledView.cpp ScaledView.h
+  SoftEscapeLoop.cpp SoftEscapeLoop.h
   SweepRegion.cpp SweepRegion.h
   SweepThreads.cpp SweepThreads.h
-  ViewGeometry.cpp ViewGeometry.h)
-list(TRANSFORM quendrel_renderer_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
+  ViewGeometry.cpp ViewGeometry.h
+  WorkerThreads.cpp WorkerThreads.h
+  ZoomPath.cpp ZoomPath.h)
 
-# Each vector kernel is compiled for its own instruction set and only called where the
-# processor has it; everything else stays portable. Source properties hold in the directory
-# that sets them, which is the one that includes this file.
-set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/FastEscapeAvx2.cpp APPEND PROPERTY
-  COMPILE_OPTIONS -mavx2 -mfma)
-set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/FastEscapeAvx512.cpp APPEND PROPERTY
-  COMPILE_OPTIONS -mavx512f -mavx512dq -mavx512vl -mfma)
+# FastEscapeVector.cpp is one source for every vector instruction set but AVX-512: Highway
+# compiles it for each of them in the one translation unit and marks each copy's functions for
+# its instruction set, so it needs no flags of its own. The AVX-512 kernel is written for x86
+# alone and compiled for its instruction set; everything else stays portable. Source properties
+# hold in the directory that sets them, which is the one that includes this file.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86)$")
+  list(APPEND quendrel_renderer_sources FastEscapeAvx512.cpp)
+  set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/FastEscapeAvx512.cpp APPEND PROPERTY
+    COMPILE_OPTIONS -mavx512f -mavx512dq -mavx512vl -mfma)
+endif()
+list(TRANSFORM quendrel_renderer_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

@@ -94,8 +94,10 @@ void SweepRegion(double a, const TColumnStartSource& columnStart, double delta,
   SweepOnOneThread(options, a, columnStart, delta, writer);
 }
 
-std::uint64_t SweepMemory(int height) {
-  return (static_cast<std::uint64_t>(std::max(height, 0)) + 1) * sizeof(double);
+std::uint64_t SweepMemory(int height, int threads) {
+  const std::uint64_t parts =
+      (static_cast<std::uint64_t>(std::max(height, 0)) + 1) * sizeof(double);
+  return parts + (threads > 1 ? ParallelSweepMemory(threads) : 0);
 }
 
 TSweepExtent SweepExtent(double a, double b, double delta, int width, int height) {

@@ -37,9 +37,9 @@ void SweepCounts(double a, const TColumnStartSource& columnStart, double delta,
 void SweepCountsWith(TEscapeKernel kernel, double a, const TColumnStartSource& columnStart,
                      double delta, TCountTarget& target);
 
-// The bytes a sweep of a target of this height holds beyond the target: the imaginary parts of
-// its rows.
-std::uint64_t SweepMemory(int height);
+// The bytes a sweep of counts into a target of this height holds beyond the target: the
+// imaginary parts of its rows, and on more threads than one what they hold (see ParallelSweep.h).
+std::uint64_t SweepMemory(int height, int threads = 1);
 
 // The real and imaginary parts of the last column and row a sweep of width × height computes,
 // reached by the sweep's own additions. Raises EOverflow where those leave the double range.

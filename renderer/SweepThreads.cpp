@@ -1,19 +1,21 @@
 #include "SweepThreads.h"
 
-#include <oneapi/tbb/global_control.h>
-#include <oneapi/tbb/info.h>
-#include <oneapi/tbb/task_arena.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <charconv>
-#include <cstddef>
 #include <thread>
 
 namespace quendrel {
 
+// The processors this process may run on, which taskset or a container's limit may make fewer
+// than the machine has: more threads than those would only take turns.
 int DefaultSweepThreads() {
-  return static_cast<int>(
-      std::clamp(std::thread::hardware_concurrency(), 1U, unsigned{MostSweepThreads}));
+  unsigned processors = std::thread::hardware_concurrency();
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+    processors = static_cast<unsigned>(CPU_COUNT(&allowed));
+  return static_cast<int>(std::clamp(processors, 1U, unsigned{MostSweepThreads}));
 }
 
 std::optional<int> ParseSweepThreads(std::string_view text) {
@@ -26,17 +28,6 @@ std::optional<int> ParseSweepThreads(std::string_view text) {
       threads > MostSweepThreads)
     return std::nullopt;
   return threads;
-}
-
-void RunOnThreads(int threads, const std::function<void()>& work) {
-  threads = std::clamp(threads, 1, MostSweepThreads);
-  // oneTBB keeps no more workers than the machine has threads unless asked.
-  std::optional<tbb::global_control> moreWorkers;
-  if (threads > tbb::info::default_concurrency())
-    moreWorkers.emplace(tbb::global_control::max_allowed_parallelism,
-                        static_cast<std::size_t>(threads));
-  tbb::task_arena arena(threads);
-  arena.execute(work);
 }
 
 }  // namespace quendrel

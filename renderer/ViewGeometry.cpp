@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Advance.h"
+#include "BandSweep.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Extended.h"
 
@@ -30,15 +31,6 @@ std::optional<double> Stored(Extended value) {
   }
 }
 
-// A view is offered only where its step is a normal double: a subnormal one loses its
-// precision, and zero draws one point.
-std::optional<TView> Offered(const TView& view) {
-  if (!std::isfinite(view.a) || !std::isfinite(view.b) || !std::isfinite(view.delta) ||
-      std::fabs(view.delta) < DBL_MIN)
-    return std::nullopt;
-  return view;
-}
-
 // The start of a run of steps additions of delta whose first and last values lie centred on
 // centre: first from exact steps, then moved by as much as the sweep's own additions, which
 // round, leave their middle off it.
@@ -55,6 +47,19 @@ std::optional<double> CentredStart(Extended centre, double delta, int steps) {
 
 }  // namespace
 
+// A view is offered only where its step is a normal double: a subnormal one loses its
+// precision, and zero draws one point. Nor is one offered that the sweep would not draw whole,
+// stopping with an overflow where a point lies beyond the single range: its picture would
+// part from its numbers.
+std::optional<TView> Offered(const TView& view) {
+  if (!std::isfinite(view.a) || !std::isfinite(view.b) || !std::isfinite(view.delta) ||
+      std::fabs(view.delta) < DBL_MIN)
+    return std::nullopt;
+  if (TBandSweep(view.a, view.b, view.delta, view.width, view.height).Overflows())
+    return std::nullopt;
+  return view;
+}
+
 std::optional<double> ColumnPart(const TView& view, int x) {
   return Part(view.a, view.delta, x);
 }
@@ -68,6 +73,7 @@ std::optional<double> RowPart(const TView& view, int y) {
 // the rectangle; should the rounding of the sweep's additions leave a corner outside, the
 // step grows, by a few units of its last place, until both are inside.
 std::optional<TView> ViewHolding(const TView& view, int x0, int y0, int x1, int y1) {
+  using std::copysign, std::fabs, std::ldexp;
   const int columns = view.width - 2;
   const int rows = view.height - 2;
   if (columns < 1 || rows < 1)
@@ -80,13 +86,13 @@ std::optional<TView> ViewHolding(const TView& view, int x0, int y0, int x1, int 
   const auto bottom = RowPart(view, clampY(std::max(y0, y1)));
   if (!left || !right || !top || !bottom)
     return std::nullopt;
-  const Extended width = std::fabs(Extended{*right} - *left);
-  const Extended height = std::fabs(Extended{*bottom} - *top);
+  const Extended width = fabs(Extended{*right} - *left);
+  const Extended height = fabs(Extended{*bottom} - *top);
   const Extended step = std::max(width / columns, height / rows);
-  auto delta = Stored(std::copysign(step, Extended{view.delta}));
+  auto delta = Stored(copysign(step, Extended{view.delta}));
   if (!delta || *delta == 0)
     return std::nullopt;
-  if (std::fabs(Extended{*delta}) < step)
+  if (fabs(Extended{*delta}) < step)
     delta = std::nextafter(*delta, std::copysign(HUGE_VAL, *delta));
   const Extended centreX = (Extended{*left} + *right) / 2;
   const Extended centreY = (Extended{*top} + *bottom) / 2;
@@ -110,14 +116,14 @@ std::optional<TView> ViewHolding(const TView& view, int x0, int y0, int x1, int 
     // The rounding of a few hundred additions can take many units of the step's last place:
     // the step grows by twice as many units each time.
     const Extended unit = std::nextafter(*delta, std::copysign(HUGE_VAL, *delta)) - *delta;
-    delta = Stored(*delta + std::ldexp(unit, attempt));
+    delta = Stored(*delta + ldexp(unit, attempt));
     if (!delta)
       return std::nullopt;
   }
   return std::nullopt;
 }
 
-std::optional<TView> ViewZoomed(const TView& view, int x, int y, long double factor) {
+std::optional<TView> ViewZoomed(const TView& view, int x, int y, Extended factor) {
   const auto pointX = ColumnPart(view, x);
   const auto pointY = RowPart(view, y);
   const auto delta = Stored(view.delta * factor);
@@ -128,6 +134,16 @@ std::optional<TView> ViewZoomed(const TView& view, int x, int y, long double fac
   if (!a || !b)
     return std::nullopt;
   return Offered({*a, *b, *delta, view.width, view.height});
+}
+
+Extended ZoomFactor(Extended factor, int steps) {
+  Extended power = 1;
+  for (unsigned bits = steps < 0 ? 0U - static_cast<unsigned>(steps) : static_cast<unsigned>(steps);
+       bits != 0; bits >>= 1, factor = factor * factor) {
+    if ((bits & 1) != 0)
+      power = power * factor;
+  }
+  return steps < 0 ? 1 / power : power;
 }
 
 std::optional<TView> ViewPanned(const TView& view, int dx, int dy) {

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "platform/core/Extended.h"
+
 namespace quendrel {
 
 // A view as a sweep draws it: the real part of the first column, the imaginary part of the
@@ -25,7 +27,12 @@ std::optional<double> RowPart(const TView& view, int y);
 
 // The views that navigating from a view leads to, each of the same size and orientation. Each
 // is nothing where one of its numbers would leave the double range or its step would become
-// zero or subnormal.
+// zero or subnormal, and where its sweep would stop with an overflow, as a point of it lies
+// beyond the single range.
+
+// The view, where navigating may lead to it: its numbers finite, its step a normal double, and
+// the sweep drawing it whole, with no point beyond the single range.
+std::optional<TView> Offered(const TView& view);
 
 // The smallest view that holds the rectangle of pixels between two corners (in either order,
 // each clamped to the target), centred on it: the rectangle's points lie between the first
@@ -34,7 +41,12 @@ std::optional<TView> ViewHolding(const TView& view, int x0, int y0, int x1, int 
 
 // The view whose step is the old one times factor (below 1 zooms in), in which the pixel
 // (x, y) stands for the point it stands for now.
-std::optional<TView> ViewZoomed(const TView& view, int x, int y, long double factor);
+std::optional<TView> ViewZoomed(const TView& view, int x, int y, Extended factor);
+
+// factor^steps, for any sign of steps, by repeated squaring and, for fewer than none, one
+// division at the end, every operation in extended precision: the factor of several equal
+// zooms at once, which comes out the same on every processor, as the C library's pow need not.
+Extended ZoomFactor(Extended factor, int steps);
 
 // The view in which the picture has moved by dx pixels to the right and dy down: its first
 // column and row are the old view's columns 1 − dx and rows 1 − dy.

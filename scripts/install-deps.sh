@@ -1,15 +1,43 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Quendrel builds, tests and runs with, when missing.
+# Installs the Debian packages Quendrel builds, tests and runs with, when missing; with
+# --cross ARCH (arm64 or i386) also what a cross build for that processor needs: Debian's
+# cross compiler, the libraries of that architecture beside the host's (multiarch) and
+# qemu-user, which runs its programs.
+#   scripts/install-deps.sh [--cross arm64|i386]
 set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config clang clang-format libclang-rt-14-dev
-  qt6-base-dev libgl-dev libpng-dev libtbb-dev libmpfr-dev libgmp-dev
+  qt6-base-dev qt6-translations-l10n libgl-dev libpng-dev libhwy-dev libmpfr-dev libgmp-dev
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xclip x11-utils imagemagick openbox libx11-dev
   fonts-dejavu-core fonts-liberation fonts-wine
-  desktop-file-utils mandoc help2man dpkg-dev file lintian devscripts appstream time
+  desktop-file-utils mandoc help2man dpkg-dev debhelper file lintian devscripts appstream time
 )
+
+architecture=""
+if [ "${1:-}" = "--cross" ]; then
+  architecture=${2:-}
+  case $architecture in
+    arm64) compiler=g++-aarch64-linux-gnu ;;
+    i386) compiler=g++-i686-linux-gnu ;;
+    *)
+      echo "install-deps.sh: --cross takes arm64 or i386, not '$architecture'" >&2
+      exit 2
+      ;;
+  esac
+  packages+=("$compiler" qemu-user)
+  for library in libpng-dev libmpfr-dev libgmp-dev libgtest-dev zlib1g-dev; do
+    packages+=("$library:$architecture")
+  done
+fi
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+if [ -n "$architecture" ] && ! dpkg --print-foreign-architectures | grep -qx "$architecture"; then
+  $sudo dpkg --add-architecture "$architecture"
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -19,7 +47,6 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+apt=(apt-get -o DPkg::Lock::Timeout=600)
+$sudo "${apt[@]}" update -qq
+DEBIAN_FRONTEND=noninteractive $sudo "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -35,18 +35,30 @@ std::uint64_t SystemAvailable() {
   return KilobytesField("/proc/meminfo", "MemAvailable:", free);
 }
 
-std::uint64_t AddressSpaceLeft() {
+// What a limit leaves of the memory it counts, which /proc/self/status gives as field.
+std::uint64_t LimitLeft(int resource, const char* field) {
   struct rlimit limit;
-  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+  if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
     return std::numeric_limits<std::uint64_t>::max();
-  const std::uint64_t used = KilobytesField("/proc/self/status", "VmSize:", 0);
+  const std::uint64_t used = KilobytesField("/proc/self/status", field, 0);
   return limit.rlim_cur > used ? limit.rlim_cur - used : 0;
 }
 
 }  // namespace
 
+// The data limit counts the heap and every private writable mapping, the threads' stacks among
+// them; the address space limit every mapping.
 std::uint64_t AvailableMemory() {
-  return std::min(SystemAvailable(), AddressSpaceLeft());
+  return std::min(
+      {SystemAvailable(), LimitLeft(RLIMIT_AS, "VmSize:"), LimitLeft(RLIMIT_DATA, "VmData:")});
+}
+
+// Measured as the smallest margin beyond the size check under which a PNG of the window's size is
+// still drawn and written: 0.4 MiB.
+std::uint64_t MemoryForThePicture() {
+  constexpr std::uint64_t SizeIndependent = 1 << 20;
+  const std::uint64_t available = AvailableMemory();
+  return available > SizeIndependent ? available - SizeIndependent : 0;
 }
 
 }  // namespace quendrel

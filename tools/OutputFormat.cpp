@@ -10,7 +10,6 @@
 #include "renderer/BandSweep.h"
 #include "renderer/Raster.h"
 #include "renderer/SweepRegion.h"
-#include "renderer/SweepThreads.h"
 #include "tools/RenderOptions.h"
 
 namespace quendrel {
@@ -18,26 +17,26 @@ namespace quendrel {
 namespace {
 
 // A PNG is drawn a band at a time while it is written, in memory that grows with its width.
-std::uint64_t PngMemory(int width, int height) {
-  return TBandSweep::Memory(height) + TBandedPng::Memory(width, height);
+std::uint64_t PngMemory(int width, int height, int threads) {
+  return TBandSweep::Memory(height) + TBandedPng::Memory(width, height, threads);
 }
 
 // The sweep's overflow is known before the first band is drawn; the bands leave out every
 // pixel from there on.
 bool RenderPng(const TRenderOptions& options, TOutputFile& output) {
-  const TBandSweep sweep(options.a, options.b, options.delta, options.width, options.height);
+  const TBandSweep sweep(options.a, options.b, options.delta, options.width, options.height,
+                         options.kernel);
   TBandedPng png(sweep);
-  output.Commit([&](std::FILE* file) {
-    RunOnThreads(options.threads, [&] { png.Write(file, PngViewTexts(options.texts)); });
-  });
+  output.Commit(
+      [&](std::FILE* file) { png.Write(file, PngViewTexts(options.texts), options.threads); });
   return sweep.Overflows();
 }
 
 // Raw counts are drawn into memory, a byte a pixel.
-std::uint64_t CountsMemory(int width, int height) {
+std::uint64_t CountsMemory(int width, int height, int threads) {
   const std::uint64_t pixels =
       static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-  return pixels + SweepMemory(height);
+  return pixels + SweepMemory(height, threads);
 }
 
 // An overflow stops the sweep where the window's would stop, and what was drawn is written.
@@ -46,7 +45,8 @@ bool RenderCounts(const TRenderOptions& options, TOutputFile& output) {
   const double b = options.b;
   bool overflowed = false;
   try {
-    SweepCounts(options.a, [b] { return b; }, options.delta, counts, {.threads = options.threads});
+    SweepCounts(options.a, [b] { return b; }, options.delta, counts,
+                {.kernel = options.kernel, .threads = options.threads});
   } catch (const EOverflow&) {
     overflowed = true;
   }

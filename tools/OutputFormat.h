@@ -15,9 +15,9 @@ struct TOutputFormat {
   const char* name;         // as --format names it
   const char* defaultFile;  // written where -o is not given
   const char* help;         // what --help says of it; lines after the first as they continue
-  // The bytes of memory that drawing and writing a picture of this size holds, the sweep's
-  // own included.
-  std::uint64_t (*memory)(int width, int height);
+  // The bytes of memory that drawing and writing a picture of this size on this many threads
+  // holds, the sweep's own and the threads' included.
+  std::uint64_t (*memory)(int width, int height, int threads);
   // Draws the view and writes it into the output, everything it holds allocated before the
   // sweep begins. True where the sweep overflowed: what was drawn is written all the same.
   bool (*render)(const TRenderOptions& options, TOutputFile& output);

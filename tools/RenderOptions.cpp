@@ -1,5 +1,6 @@
 #include "RenderOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/core/ReadFieldValue.h"
 #include "platform/core/ShortestText.h"
 #include "platform/core/Utf8.h"
+#include "tools/ScaleOption.h"
 
 namespace quendrel {
 
@@ -26,6 +28,8 @@ to a file.
   --delta NUMBER      distance between neighbouring pixels (default 0.005)
   --separator C       the decimal separator of the numbers, one character (default .)
   --size WxH          size of the drawing area in pixels (default 769x559)
+  --scale K           draw the same region at K times the pixels in each direction:
+                      the size times K, a and b as they are, delta divided by K
   --threads N         threads to draw with, 1 to 256 (default: as many as the
                       machine runs at once); any number draws the same picture
   --view-of FILE      take a, b, delta and the separator from a PNG that the window
@@ -46,7 +50,9 @@ argument or after "=" (--a=-2.3).
 A PNG names its view in four texts: "Quendrel a", "Quendrel b" and "Quendrel delta",
 the numbers as they were given (or the defaults), and "Quendrel separator", their
 decimal separator. The window writes the same texts into the pictures it saves, from its
-fields; --view-of reads them.
+fields; --view-of reads them wherever the PNG holds them (tEXt, zTXt or iTXt, before or
+after the picture), from a file, a pipe or a FIFO, and never decodes the picture. Each
+holds at most 131072 bytes; a PNG with a text of the view twice, or damaged, is refused.
 
 The file appears whole or not at all: it is written to an unnamed file beside it, which
 takes its name only when complete, and a symbolic link is followed to the file it names.
@@ -58,12 +64,21 @@ but no terminal.
 A size must fit into the memory available: raw counts take 1 byte a pixel; a PNG is
 drawn a band of rows at a time while it is written, and takes 1 byte a pixel of three
 bands of 256 rows (fewer in pictures less tall, or wider than 262144 pixels) and half a
-byte a pixel of one row more. Either takes 8 bytes a row. A side may have up to
-2147483647 pixels, the most a PNG can have.
+byte a pixel of one row more. Either takes 8 bytes a row. Each thread beyond the first
+takes 1040 KiB, its stack among them, and 257 KiB more for raw counts or up to 8 KiB
+more for a PNG: a picture is drawn on as many of the threads asked for as the memory
+holds, beside 1 MiB kept for the libraries. A side may have up to 2147483647 pixels, the
+most a PNG can have.
+
+The environment variable QUENDREL_KERNEL chooses how the counts are computed: auto
+(the default: the fastest kernel this processor runs), x87 (the x87 loop point by
+point, in software on a processor without an x87 unit), or one of the vector kernels
+avx2, avx512 and neon. Every kernel draws the same picture. --describe names the kernel.
 
 Exit status: 0 on success; 1 when the sweep overflows (what was drawn is written and
 "Gleitkommaüberlauf." printed; --describe prints nothing else then) or the file cannot
-be written; 2 for a bad command line,
+be written; 2 for a bad command line, a QUENDREL_KERNEL that names no kernel or one
+this processor cannot run,
 a size too large, a rejected number ("'...' ist kein gültiger Gleitkommawert.") or one
 beyond the range of a double ("Gleitkommaüberlauf.").
 )";
@@ -97,32 +112,52 @@ std::string RenderUsage() {
   return UsageOptions +
          UsageOption("-o, --output FILE",
                      "where to write (default " + defaultFiles + ");\n- is the standard output") +
-         UsageOption("--format FORMAT", formats) + UsageRest;
+         UsageOption("--format FORMAT", formats) + ZoomUsage + UsageRest + ZoomNotes;
 }
 
 const char* const RenderVersion = "quendrel-render " QUENDREL_VERSION "\n";
 
 namespace {
 
+// A text as a message quotes it: whole where it is short, else by its beginning, so that one
+// line says what is wrong however long the text (a field of the window may hold megabytes).
+std::string Excerpt(const std::string& text) {
+  constexpr std::size_t ShownBytes = 64;
+  if (text.size() <= ShownBytes)
+    return text;
+  std::size_t end = ShownBytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+    --end;
+  return text.substr(0, end) + "...";
+}
+
 // A number converted as the window converts a field's text and stored into a double, the
-// errors worded as the window's error box words them, with its full stop.
-double ParseNumber(const std::string& text, char32_t separator) {
+// errors worded as the window's error box words them, with its full stop, after where the text
+// came from ("" for the command line).
+double ParseNumber(const std::string& text, char32_t separator, const std::string& origin) {
   try {
     return StoreDouble(ReadFieldValue(text, separator));
+  } catch (const EConvertError& error) {
+    // The window's message begins with the whole text in quotes.
+    const std::string& message = error.Message();
+    const std::string quoted = "'" + text + "'";
+    if (!message.starts_with(quoted))
+      throw TUsageError(origin + message + ".");
+    throw TUsageError(origin + "'" + Excerpt(text) + message.substr(text.size() + 1) + ".");
   } catch (const Exception& error) {
-    throw TUsageError(error.Message() + ".");
+    throw TUsageError(origin + error.Message() + ".");
   }
 }
 
 // A character that a number's text holds anyway cannot separate its fraction as well: with
 // "e" as the separator, 1e5 would read as 1.5.
-char32_t ParseSeparator(const std::string& text) {
+char32_t ParseSeparator(const std::string& text, const std::string& origin = "--separator: ") {
   const auto separator = SoleCharacterOf(text);
   if (!separator)
-    throw TUsageError("--separator: '" + text + "' is not a single character");
+    throw TUsageError(origin + "'" + Excerpt(text) + "' is not a single character");
   const std::u32string_view taken = U"0123456789+-eE ";
   if (taken.find(*separator) != taken.npos)
-    throw TUsageError("--separator: '" + text +
+    throw TUsageError(origin + "'" + text +
                       "' cannot be the separator, it is part of a number's text");
   return *separator;
 }
@@ -201,6 +236,8 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
       viewOf = takeValue(true);
     } else if (name == "--size") {
       ParseSize(takeValue(), options);
+    } else if (name == "--scale") {
+      options.scale = ParseScale(takeValue());
     } else if (name == "--threads") {
       options.threads = ParseThreads(takeValue());
     } else if (name == "-o" || name == "--output") {
@@ -209,6 +246,7 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
         throw TUsageError(name + ": the file name is empty");
     } else if (name == "--format") {
       options.format = ParseFormat(takeValue());
+    } else if (ParseZoomOption(name, takeValue, options.zoom)) {
     } else if (name == "--describe") {
       noValue();
       options.describe = true;
@@ -223,7 +261,8 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
     }
   }
   // A number is taken from the command line, else from the PNG named by --view-of; one given
-  // neither way keeps its default, which the PNG names in the separator's writing.
+  // neither way keeps its default, which the PNG names in the separator's writing. An error in
+  // a text of the PNG names the file and the text.
   std::optional<TPngView> file;
   if (viewOf) {
     try {
@@ -232,21 +271,34 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
       throw TUsageError(std::string("--view-of: ") + error.what());
     }
   }
+  const auto fileText = [&](const char* key) {
+    return "--view-of " + *viewOf + ", text '" + key + "': ";
+  };
   TPngView& texts = options.texts;
   texts.separator = separator.value_or(file ? file->separator : ".");
-  const char32_t separatorCharacter = ParseSeparator(texts.separator);
+  const char32_t separatorCharacter =
+      separator || !file ? ParseSeparator(texts.separator)
+                         : ParseSeparator(texts.separator, fileText(PngViewKeySeparator));
   const auto number = [&](const std::optional<std::string>& given, std::string TPngView::*text,
-                          double& value) {
+                          const char* key, double& value) {
     if (!given && !file) {
       texts.*text = ShortestText(value, separatorCharacter).value_or("");
       return;
     }
     texts.*text = given ? *given : *file.*text;
-    value = ParseNumber(texts.*text, separatorCharacter);
+    value = ParseNumber(texts.*text, separatorCharacter, given ? "" : fileText(key));
   };
-  number(a, &TPngView::a, options.a);
-  number(b, &TPngView::b, options.b);
-  number(delta, &TPngView::delta, options.delta);
+  number(a, &TPngView::a, PngViewKeyA, options.a);
+  number(b, &TPngView::b, PngViewKeyB, options.b);
+  number(delta, &TPngView::delta, PngViewKeyDelta, options.delta);
+  FinishZoomOptions(options, [](const std::string& text, const std::string& separatorText) {
+    return ParseNumber(text, ParseSeparator(separatorText), "");
+  });
+  if (options.scale > 1) {
+    if (options.zoom.asked)
+      throw TUsageError("--scale: a zoom is drawn at --size, not at a scale");
+    ApplyScale(options);
+  }
   if (options.output.empty())
     options.output = options.format->defaultFile;
   return options;
@@ -255,11 +307,19 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
 void CheckPictureSize(const TRenderOptions& options, std::uint64_t memory) {
   const std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
   constexpr std::uint64_t MiB = 1 << 20;
-  const std::uint64_t bytes = options.format->memory(options.width, options.height);
+  const std::uint64_t bytes = options.format->memory(options.width, options.height, 1);
   if (bytes > memory)
-    throw TUsageError(
-        "--size: " + size + " needs " + std::to_string(bytes / MiB + (bytes % MiB != 0 ? 1 : 0)) +
-        " MiB of memory, more than the " + std::to_string(memory / MiB) + " MiB available");
+    throw TUsageError((options.scale > 1 ? "--scale: " : "--size: ") + size + " needs " +
+                      std::to_string(bytes / MiB + (bytes % MiB != 0 ? 1 : 0)) +
+                      " MiB of memory, more than the " + std::to_string(memory / MiB) +
+                      " MiB available");
+}
+
+int ThreadsWithinMemory(const TRenderOptions& options, std::uint64_t memory) {
+  int threads = std::clamp(options.threads, 1, MostSweepThreads);
+  while (threads > 1 && options.format->memory(options.width, options.height, threads) > memory)
+    --threads;
+  return threads;
 }
 
 }  // namespace quendrel

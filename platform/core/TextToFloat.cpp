@@ -46,9 +46,9 @@ Extended Scaled(Extended value, std::int64_t scale) {
     return 0;
   const auto apply = [&](Extended factor) { value = scale < 0 ? value / factor : value * factor; };
   apply(PowersOfTen[magnitude % 32]);
-  if (const std::uint64_t k = magnitude / 32 % 16; k != 0)
+  if (const auto k = static_cast<std::size_t>(magnitude / 32 % 16); k != 0)
     apply(PowersOfTen32[k - 1]);
-  if (const std::uint64_t m = magnitude / 512; m != 0)
+  if (const auto m = static_cast<std::size_t>(magnitude / 512); m != 0)
     apply(PowersOfTen512[m - 1]);
   return value;
 }
@@ -112,7 +112,8 @@ std::optional<Extended> TextToFloat(std::string_view text, char32_t decimalSepar
   const Extended magnitude = Scaled(digits, exponent - fractionDigits);
   // The digits are finite, so an infinite number on the way is an overflow of the extended
   // range, and a NaN an invalid operation.
-  if (!std::isfinite(digits) || !std::isfinite(magnitude))
+  using std::isfinite;
+  if (!isfinite(digits) || !isfinite(magnitude))
     return std::nullopt;
   return negative ? -magnitude : magnitude;
 }

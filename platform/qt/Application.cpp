@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 
 #include "platform/qt/ErrorBox.h"
+#include "platform/qt/QtTranslations.h"
 
 namespace quendrel {
 
@@ -44,6 +45,7 @@ TApplication::TApplication(int argc, char** argv)
   // default-button frame are drawn as the design expects.
   setStyle(QStringLiteral("Windows"));
   SubstituteMsSansSerif();
+  LoadGermanQtTexts(*this);
 }
 
 // A process may be started with no arguments at all, not even its name.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace quendrel {
@@ -13,5 +14,16 @@ bool LacksDisplayServer(std::string_view platforms, std::string_view display,
 
 // The same for this process's environment.
 bool LacksDisplayServer();
+
+// The displays that Qt, started with the platform plugins that QT_QPA_PLATFORM lists, tries to
+// open, as the words of a line that tells none of them could be opened: "the X display ':99'",
+// "the Wayland display 'wayland-1' or the X display ':0'", "a display through Qt's platform
+// plugin 'vnc' (QT_QPA_PLATFORM)". The names are quoted with every control character escaped,
+// so that the line stays one line.
+std::string DisplaysNamed(std::string_view platforms, std::string_view display,
+                          std::string_view waylandDisplay);
+
+// The same for this process's environment.
+std::string DisplaysNamed();
 
 }  // namespace quendrel

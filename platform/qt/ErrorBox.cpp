@@ -1,5 +1,6 @@
 #include "platform/qt/ErrorBox.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
@@ -22,9 +23,9 @@ class TWrappedText : public QObject {
  public:
   explicit TWrappedText(QLabel& label) : QObject(&label), label_(label) {}
 
-  // Lays the text out to the label's width, no further down than the height given; returns
-  // the height its lines take, and how much of the text they hold.
-  int Wrap(const QString& text, int heightLimit, qsizetype& laidOut) {
+  // Lays the text out to the width given, no further down than the height given; returns the
+  // height its lines take, and how much of the text they hold.
+  int Wrap(const QString& text, int width, int heightLimit, qsizetype& laidOut) {
     // The label breaks lines where the text has line breaks, draws a carriage return as a
     // space and expands tabs.
     QString drawn = text;
@@ -36,7 +37,6 @@ class TWrappedText : public QObject {
     // The label's tab stops: every eight widths of an "x".
     option.setTabStopDistance(8 * label_.fontMetrics().horizontalAdvance(u'x'));
     layout_.setTextOption(option);
-    const int width = label_.contentsRect().width();
     qreal height = 0;
     laidOut = 0;
     layout_.beginLayout();
@@ -89,13 +89,15 @@ class TWrappedText : public QObject {
 class TErrorBox : public QMessageBox {
  public:
   TErrorBox(QWidget* owner, const QString& caption, const QString& text)
-      : QMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner) {
+      : QMessageBox(QMessageBox::Critical, caption, QString(), QMessageBox::Ok, owner) {
     setTextFormat(Qt::PlainText);
-    for (QLabel* label : findChildren<QLabel*>())
-      if (label->text() == text)
-        label_ = label;
-    if (label_)
-      wrapped_ = new TWrappedText(*label_);
+    label_ = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label_) {
+      setText(text);
+      return;
+    }
+    wrapped_ = new TWrappedText(*label_);
+    setText(Beginning(text));
   }
 
  protected:
@@ -110,6 +112,28 @@ class TErrorBox : public QMessageBox {
   }
 
  private:
+  // A label measures the whole of its text, which takes seconds for a megabyte: it is given
+  // only the beginning of a text longer than the screen's whole area holds, with an ellipsis
+  // after it. Beginnings twice as long each time are laid out to the screen's size until one
+  // does not fit, so that a text's length beyond that costs nothing. No line holds more
+  // characters than it is wide in pixels but characters that draw nothing, which are cut at
+  // that many unmeasured.
+  QString Beginning(const QString& text) {
+    const QSize room = screen()->availableGeometry().size();
+    const qsizetype lines = room.height() / std::max(1, QFontMetrics(label_->font()).height()) + 1;
+    const qsizetype most = lines * std::max(1, room.width());
+    for (qsizetype size = 4096;; size *= 2) {
+      if (size >= text.size() && text.size() <= most)
+        return text;
+      if (size >= most)
+        return text.left(most) + u'…';
+      qsizetype laidOut = 0;
+      wrapped_->Wrap(text.left(size), room.width(), room.height(), laidOut);
+      if (laidOut < size)
+        return text.left(laidOut) + u'…';
+    }
+  }
+
   // The box is as wide as Qt's own rule for message boxes makes it, within the screen; its
   // text is wrapped to that width, and cut where it would make the box taller than the screen.
   void FitOnScreen(int frame) {
@@ -124,7 +148,8 @@ class TErrorBox : public QMessageBox {
       const int around = height() - label_->height();
       const QString full = text();
       qsizetype laidOut = 0;
-      const int needed = wrapped_->Wrap(full, room.height() - around, laidOut);
+      const int needed =
+          wrapped_->Wrap(full, label_->contentsRect().width(), room.height() - around, laidOut);
       if (laidOut < full.size()) {
         setText(Cut(full, laidOut, room.height() - around));
         continue;
@@ -145,7 +170,7 @@ class TErrorBox : public QMessageBox {
     for (qsizetype kept = laidOut; kept > 0; --kept) {
       const QString shown = text.left(kept) + u'…';
       qsizetype shownLaidOut = 0;
-      wrapped_->Wrap(shown, heightLimit, shownLaidOut);
+      wrapped_->Wrap(shown, label_->contentsRect().width(), heightLimit, shownLaidOut);
       if (shownLaidOut == shown.size())
         return shown;
     }

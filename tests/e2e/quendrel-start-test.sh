@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The whole program as a user meets it, in a real X window on an Xvfb display of its own:
 # started with a German numeric locale, Enter (the button has the focus) draws the default
-# view exactly as quendrel-render draws it, and so does a rectangle dragged over it; a copy
-# named PLOTTER started with a "." locale answers Enter with an error box titled "Plotter",
-# under which its window cannot be closed; started through a link named FRAKTAL.EXE, the box
-# is titled "Fraktal". Closing the boxes and the windows ends the programs with exit code 0.
+# view exactly as quendrel-render draws it, and so do a rectangle dragged over it and a zoom
+# held with Ctrl and the left button; a copy named PLOTTER started with a "." locale answers
+# Enter with an error box titled "Plotter", under which its window cannot be closed; started
+# through a link named FRAKTAL.EXE, the box is titled "Fraktal". Closing the boxes and the windows ends the programs with exit code 0.
 set -euo pipefail
 quendrel=$1
 render=$2
@@ -57,6 +57,25 @@ echo "dragged to a = $a, b = $b, delta = $delta"
   fail "quendrel-render does not take the texts of the drag"
 wait_for drawn || fail "after the drag the drawing area differs from quendrel-render's picture in \
 $(differing) pixels"
+
+# Holding Ctrl and the left button zooms in about the pointer for as long as it is held: after
+# it the step is smaller, and the drawing area is what quendrel-render draws from the texts then
+# in the fields. How much smaller depends on when the program saw the release, which a slow
+# build or a busy machine delays; the rate itself is tested on a test clock.
+dragged_delta=$delta
+xdotool mousemove --window "$window" 400 300 keydown ctrl mousedown 1 sleep 1 mouseup 1 keyup ctrl
+held_zoomed() { [ "$(field_text 906 138)" != "$dragged_delta" ]; }
+wait_for held_zoomed || fail "holding Ctrl and the left button left delta at $dragged_delta"
+a=$(field_text 906 39)
+b=$(field_text 906 88)
+delta=$(field_text 906 138)
+echo "held to a = $a, b = $b, delta = $delta"
+awk -v before="${dragged_delta/,/.}" -v after="${delta/,/.}" 'BEGIN { exit !(after < before) }' ||
+  fail "holding Ctrl and the left button took delta from $dragged_delta to $delta"
+"$render" --separator , --a "$a" --b "$b" --delta "$delta" -o "$work/expected.png" ||
+  fail "quendrel-render does not take the texts of the held zoom"
+wait_for drawn || fail "after the held zoom the drawing area differs from quendrel-render's \
+picture in $(differing) pixels"
 close_and_expect_exit_zero "$window" "$app" quendrel
 
 # A copy named PLOTTER with a decimal point: the default texts are rejected in a box that

@@ -3,8 +3,6 @@
 // delta (eight bytes each, as the machine stores a double) and one byte each for the width,
 // the height and the rows a band.
 
-#include <tbb/global_control.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -46,9 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int width = SizeAt(data + 24);
   const int height = SizeAt(data + 25);
   const int bandRows = SizeAt(data + 26);
-  // The bands' columns are shared out in the same way on any number of threads; one keeps
-  // the fuzzer's runs alike.
-  static const tbb::global_control oneThread(tbb::global_control::max_allowed_parallelism, 1);
 
   TCountRaster swept(width, height);
   bool overflowed = false;

@@ -16,6 +16,7 @@
 #include "platform/core/Extended.h"
 #include "renderer/EscapeCount.h"
 #include "renderer/FastEscape.h"
+#include "renderer/KernelChoice.h"
 #include "renderer/SweepRegion.h"
 
 namespace {
@@ -147,23 +148,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   Compare("SweepCounts on several threads", a, b, delta, width, height,
           Recorded(threaded, a, b, delta, width, height), expected);
-  static constexpr struct {
-    TEscapeKernel kernel;
-    const char* name;
-  } Kernels[] = {
-      {TEscapeKernel::X87, "SweepCountsWith x87"},
-      {TEscapeKernel::Avx2, "SweepCountsWith AVX2"},
-      {TEscapeKernel::Avx512, "SweepCountsWith AVX-512"},
-  };
-  for (const auto& entry : Kernels) {
-    if (!KernelSupported(entry.kernel))
+  for (const TEscapeKernel kernel :
+       {TEscapeKernel::X87, TEscapeKernel::Avx2, TEscapeKernel::Avx512, TEscapeKernel::Neon}) {
+    if (!KernelSupported(kernel))
       continue;
-    const TEscapeKernel kernel = entry.kernel;
     const auto sweep = [kernel](double start, const TColumnStartSource& columnStart, double step,
                                 TCountTarget& target) {
       SweepCountsWith(kernel, start, columnStart, step, target);
     };
-    Compare(entry.name, a, b, delta, width, height, Recorded(sweep, a, b, delta, width, height),
+    const std::string name = std::string("SweepCountsWith ") + KernelName(kernel);
+    Compare(name.c_str(), a, b, delta, width, height, Recorded(sweep, a, b, delta, width, height),
             expected);
   }
   return 0;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -14,12 +14,12 @@
 
 namespace {
 
-std::string Shown(const std::optional<long double>& value) {
+std::string Shown(const std::optional<quendrel::oracle::TExtendedBits>& value) {
   if (!value)
     return "rejected";
-  char text[64];
-  std::snprintf(text, sizeof text, "%La", *value);
-  return text;
+  std::ostringstream text;
+  text << *value;
+  return text.str();
 }
 
 }  // namespace
@@ -30,10 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static constexpr char32_t Separators[] = {U',', U'.', U'\u066B'};
   const char32_t separator = Separators[data[0] % 3];
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
-  const auto value = quendrel::TextToFloat(text, separator);
+  const auto converted = quendrel::TextToFloat(text, separator);
+  const auto value = converted ? std::optional(quendrel::oracle::BitsOf(*converted)) : std::nullopt;
   const auto expected = quendrel::oracle::TextToFloat(text, separator);
-  if (value.has_value() != expected.has_value() ||
-      (value && std::memcmp(&*value, &*expected, 10) != 0)) {
+  if (value != expected) {
     std::fprintf(stderr, "'%.*s' (separator U+%04X): %s, the model %s\n",
                  static_cast<int>(text.size()), text.data(), static_cast<unsigned>(separator),
                  Shown(value).c_str(), Shown(expected).c_str());

@@ -158,6 +158,33 @@ class ErrorBoxTest : public QObject {
     QVERIFY(!QApplication::activeModalWidget());
   }
 
+  // Megabytes of text, as a field may hold them, give a box on the screen that shows their
+  // beginning and an ellipsis: the box is given no more of the text than fits.
+  void MegabytesOfTextShowTheirBeginning_data() {
+    QTest::addColumn<QString>("field");
+    const qsizetype size = 10 * 1024 * 1024;
+    const QString words = QStringLiteral("Wert 1,5E-3 ärger Ωμέγα число 数値 ");
+    QTest::newRow("words of several scripts") << words.repeated(size / words.size());
+    QTest::newRow("one word") << QString(size, u'9');
+    QTest::newRow("lines") << QStringLiteral("1\n").repeated(size / 2);
+    QTest::newRow("characters that draw nothing") << QString(size, QChar(0x200B));
+  }
+  void MegabytesOfTextShowTheirBeginning() {
+    QFETCH(QString, field);
+    const std::string message =
+        (u'\'' + field + QStringLiteral("' ist kein gültiger Gleitkommawert")).toStdString();
+    field.clear();
+    form_->Button1->OnClick = [&message] { throw EConvertError(message); };
+    const SeenBox box = ClickAndCloseAnyBox(form_->Button1);
+    QVERIFY(box.shown);
+    QVERIFY(box.onScreen);
+    QVERIFY(box.textHasRoom);
+    QVERIFY(box.text.endsWith(u'…'));
+    QVERIFY(box.text.size() > 40);
+    QVERIFY(QString::fromStdString(message).startsWith(box.text.chopped(1)));
+    QVERIFY(!QApplication::activeModalWidget());
+  }
+
   void cleanupTestCase() { form_->Button1->OnClick = nullptr; }
 
  private:

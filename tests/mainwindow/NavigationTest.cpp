@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QMenu>
+#include <QMimeData>
 #include <QProcess>
 #include <QRubberBand>
 #include <QSignalSpy>
@@ -18,6 +19,7 @@
 #include "picturefile/PngView.h"
 #include "platform/core/DecimalSeparator.h"
 #include "platform/core/ReadFieldValue.h"
+#include "renderer/ReadableView.h"
 #include "tests/mainwindow/ErrorBoxWatcher.h"
 #include "tests/mainwindow/Pictures.h"
 #include "tests/mainwindow/TestSuites.h"
@@ -42,7 +44,11 @@ class NavigationTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { SetDecimalSeparator(U','); }
+  // The dialogs are Qt's own, which the tests answer, wherever a platform would offer others.
+  void initTestCase() {
+    SetDecimalSeparator(U',');
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+  }
   void cleanupTestCase() { SetDecimalSeparator(U'.'); }
 
   void init() {
@@ -83,7 +89,7 @@ class NavigationTest : public QObject {
     QVERIFY(
         CloseEveryBoxWhile([&] { QTest::mouseRelease(area, Qt::LeftButton, {}, to); }).isEmpty());
     QVERIFY(!band->isVisible());
-    ExpectShownAndDrawn(ViewHolding(DefaultView, from.x(), from.y(), to.x(), to.y()));
+    ExpectShownAndDrawn(ReadableHolding(DefaultView, from.x(), from.y(), to.x(), to.y()));
   }
 
   void AClickZoomsInByTwoAboutThePoint() {
@@ -91,7 +97,7 @@ class NavigationTest : public QObject {
     QVERIFY(CloseEveryBoxWhile([this] {
               QTest::mouseClick(form_->PaintBox1, Qt::LeftButton, {}, QPoint(461, 261));
             }).isEmpty());
-    const auto expected = ViewZoomed(DefaultView, 461, 261, 0.5L);
+    const auto expected = ReadableZoomed(DefaultView, 461, 261, 0.5);
     ExpectShownAndDrawn(expected);
     QCOMPARE(form_->Edit3->text(), QStringLiteral("0,0025"));
   }
@@ -99,17 +105,17 @@ class NavigationTest : public QObject {
   void TheWheelZoomsAboutThePointer() {
     StartWithTheDefaults();
     Turn(QPoint(200, 300), 120);
-    ExpectShownAndDrawn(ViewZoomed(DefaultView, 200, 300, TNavigator::WheelFactor));
+    ExpectShownAndDrawn(ReadableZoomed(DefaultView, 200, 300, TNavigator::WheelFactor));
     const TView once = *navigator_->Shown();
     Turn(QPoint(10, 20), -240);
     ExpectShownAndDrawn(
-        ViewZoomed(once, 10, 20, 1 / (TNavigator::WheelFactor * TNavigator::WheelFactor)));
+        ReadableZoomed(once, 10, 20, 1 / (TNavigator::WheelFactor * TNavigator::WheelFactor)));
     // Finer steps zoom once they make a notch.
     const TView twice = *navigator_->Shown();
     Turn(QPoint(10, 20), 60);
     QCOMPARE(*navigator_->Shown(), twice);
     Turn(QPoint(10, 20), 60);
-    ExpectShownAndDrawn(ViewZoomed(twice, 10, 20, TNavigator::WheelFactor));
+    ExpectShownAndDrawn(ReadableZoomed(twice, 10, 20, TNavigator::WheelFactor));
   }
 
   void TheMiddleButtonDragsThePictureAlong() {
@@ -125,13 +131,13 @@ class NavigationTest : public QObject {
     QVERIFY(CloseEveryBoxWhile([&] {
               QTest::mouseRelease(area, Qt::MiddleButton, {}, QPoint(250, 280));
             }).isEmpty());
-    ExpectShownAndDrawn(ViewPanned(DefaultView, -50, -20));
+    ExpectShownAndDrawn(ReadablePanned(DefaultView, -50, -20));
   }
 
   void TheMenuZoomsOutAboutThePointClicked() {
     StartWithTheDefaults();
     ChooseFromTheMenu(QPoint(100, 400), QStringLiteral("Herauszoomen"));
-    ExpectShownAndDrawn(ViewZoomed(DefaultView, 100, 400, 2.0L));
+    ExpectShownAndDrawn(ReadableZoomed(DefaultView, 100, 400, 2.0));
   }
 
   void EscapeCancelsTheDrag() {
@@ -216,6 +222,83 @@ class NavigationTest : public QObject {
     QCOMPARE(form_->PaintBox1->Picture(), before);
   }
 
+  // Zoomed out notch by notch about the middle, the view comes to reach beyond the single
+  // range, where Start would stop with an overflow part of the way: from there on, the wheel
+  // does nothing, and the fields and the picture stay those of the last view drawn whole.
+  void TheWheelStopsWhereTheViewWouldOverflow() {
+    SetTexts({"-3E37", "-2E37", "1E35"});
+    QVERIFY(CloseEveryBoxWhile([this] {
+              QTest::mouseClick(form_->Button1, Qt::LeftButton);
+            }).isEmpty());
+    QVERIFY(navigator_->Shown());
+    std::optional<TView> last;
+    int drawn = 0;
+    for (int notch = 1; notch <= 10 && !last; ++notch) {
+      const TView before = *navigator_->Shown();
+      QVERIFY(CloseEveryBoxWhile([this] { Turn(QPoint(384, 279), -120); }).isEmpty());
+      if (*navigator_->Shown() == before) {
+        last = before;
+      } else {
+        ExpectShownAndDrawn(ReadableZoomed(before, 384, 279, 1 / TNavigator::WheelFactor));
+        ++drawn;
+      }
+    }
+    QVERIFY(last);
+    QCOMPARE(drawn, 6);
+    const QStringList texts = Texts();
+    QVERIFY(CloseEveryBoxWhile([this] { Turn(QPoint(384, 279), -120 * 3); }).isEmpty());
+    QCOMPARE(Texts(), texts);
+    ExpectShownAndDrawn(last);
+  }
+
+  // Near the single range, an action whose view Start would not draw whole, as a point of it
+  // lies beyond that range, is not offered: nothing is started and the fields stay.
+  void AViewBeyondTheSingleRangeChangesNothing_data() {
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("the menu's zoom out, to the right of the range")
+        << QStringList{"2,5E38", "0", "1E35"} << "zoom out";
+    QTest::newRow("the wheel, below the range") << QStringList{"0", "-3,4E38", "1E34"} << "wheel";
+    QTest::newRow("the picture dragged to the left, beyond the right of the range")
+        << QStringList{"2,6E38", "0", "1E35"} << "drag left";
+    QTest::newRow("the picture dragged down, with a negative delta, beyond the range")
+        << QStringList{"0", "3,35E38", "-1E35"} << "drag down";
+    QTest::newRow("a thin rectangle at the bottom, whose view reaches below the range")
+        << QStringList{"0", "2,842E38", "1E35"} << "rectangle";
+  }
+  void AViewBeyondTheSingleRangeChangesNothing() {
+    QFETCH(QStringList, fields);
+    QFETCH(QString, action);
+    SetTexts(fields);
+    QVERIFY(CloseEveryBoxWhile([this] {
+              QTest::mouseClick(form_->Button1, Qt::LeftButton);
+            }).isEmpty());
+    QVERIFY(navigator_->Shown());
+    const QImage before = form_->PaintBox1->Picture();
+    const QList<SeenBox> boxes = CloseEveryBoxWhile([&] {
+      TPaintBox* area = form_->PaintBox1;
+      if (action == QLatin1String("zoom out")) {
+        ChooseFromTheMenu(QPoint(400, 300), QStringLiteral("Herauszoomen"));
+      } else if (action == QLatin1String("wheel")) {
+        Turn(QPoint(400, 300), -120);
+      } else if (action.startsWith(QLatin1String("drag"))) {
+        const QPoint to =
+            action == QLatin1String("drag left") ? QPoint(300, 300) : QPoint(400, 400);
+        QTest::mousePress(area, Qt::MiddleButton, {}, QPoint(400, 300));
+        QTest::mouseMove(area, to);
+        QTest::mouseRelease(area, Qt::MiddleButton, {}, to);
+      } else {
+        QTest::mousePress(area, Qt::LeftButton, {}, QPoint(10, 550));
+        QTest::mouseMove(area, QPoint(700, 558));
+        QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(700, 558));
+      }
+    });
+    QVERIFY(boxes.isEmpty());
+    QCOMPARE(Texts(), fields);
+    QCOMPARE(clicks_->count(), 1);
+    QCOMPARE(form_->PaintBox1->Picture(), before);
+  }
+
   // With a decimal point the default texts are rejected: no picture, so the mouse does nothing.
   void BeforeAnyPictureTheMouseDoesNothing() {
     SetDecimalSeparator(U'.');
@@ -245,7 +328,7 @@ class NavigationTest : public QObject {
     QTest::mousePress(area, Qt::LeftButton, {}, QPoint(300, 200));
     QTest::mouseMove(area, QPoint(400, 260));
     QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(400, 260));
-    ExpectShownAndDrawn(ViewHolding(DefaultView, 300, 200, 400, 260));
+    ExpectShownAndDrawn(ReadableHolding(DefaultView, 300, 200, 400, 260));
   }
 
   void TheMenuCopiesThePicture() {
@@ -310,13 +393,154 @@ class NavigationTest : public QObject {
     QVERIFY(QDir(folder.path()).isEmpty());
   }
 
+  // A field holds any text, a picture's view texts only so much: a view of longer texts is not
+  // saved, in German, and leaves no file.
+  void AViewTooLongToRecordIsNotSaved() {
+    SetTexts({"-2,3" + QString(200000, u' '), "-1,3", "0,005"});
+    QVERIFY(CloseEveryBoxWhile([this] { form_->Button1->click(); }).isEmpty());
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("long.png"));
+    const QList<SeenBox> boxes = SaveAs(path, [this] { SaveFromTheMenu(); });
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, "'" + path +
+                                "' kann nicht geschrieben werden: Ein Feld hält mehr als 131072 "
+                                "Bytes Text, mehr als ein Bild von seiner Ansicht festhält.");
+    QVERIFY(QDir(folder.path()).isEmpty());
+  }
+
+  // A Start that stops part of the way redraws the left columns and leaves the old picture on
+  // the right, a picture that no view gives: it is saved and copied as it is shown, with no
+  // view, and the view's texts come back with the next picture drawn whole. A Start that stops
+  // before it draws leaves the picture, and its view, as they were.
+  void APictureThatNoViewGivesIsSavedWithoutAView_data() {
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<bool>("keepsItsView");
+    QTest::newRow("an overflow part of the way") << QStringList{"3E38", "-1,3", "1E35"} << false;
+    QTest::newRow("an overflow at the first column")
+        << QStringList{"-2,3", "1E400", "0,005"} << true;
+    QTest::newRow("a rejected field") << QStringList{"-2,3", "x", "0,005"} << true;
+  }
+  void APictureThatNoViewGivesIsSavedWithoutAView() {
+    QFETCH(QStringList, fields);
+    QFETCH(bool, keepsItsView);
+    StartWithTheDefaults();
+    const QImage defaultView = form_->PaintBox1->Picture();
+    SetTexts(fields);
+    QCOMPARE(
+        CloseEveryBoxWhile([this] { QTest::mouseClick(form_->Button1, Qt::LeftButton); }).size(),
+        1);
+    const QImage picture = form_->PaintBox1->Picture();
+    QCOMPARE(picture == defaultView, keepsItsView);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("shown.png"));
+    QVERIFY(SaveAs(path, [this] { SaveFromTheMenu(); }).isEmpty());
+    const QImage saved(path);
+    QCOMPARE(FirstDifference(saved.convertToFormat(QImage::Format_RGB32), picture), QString());
+    const QString again = folder.filePath(QStringLiteral("again.png"));
+    QProcess render;
+    render.start(QStringLiteral(QUENDREL_RENDER),
+                 {QStringLiteral("--view-of"), path, QStringLiteral("-o"), again});
+    QVERIFY(render.waitForFinished());
+    if (keepsItsView) {
+      QCOMPARE(saved.text(QStringLiteral("Quendrel a")), Defaults[0]);
+      QCOMPARE(render.exitCode(), 0);
+      QCOMPARE(FirstDifference(QImage(again).convertToFormat(QImage::Format_RGB32), picture),
+               QString());
+    } else {
+      for (const char* key : {"Quendrel a", "Quendrel b", "Quendrel delta", "Quendrel separator"})
+        QVERIFY2(!saved.textKeys().contains(QLatin1String(key)), key);
+      QVERIFY(render.exitCode() != 0);
+      QVERIFY(!QFileInfo::exists(again));
+    }
+
+    ChooseFromTheMenu(QPoint(5, 5), QStringLiteral("Bild kopieren"));
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(copied && copied->hasImage() && !copied->hasText());
+    QCOMPARE(FirstDifference(
+                 qvariant_cast<QImage>(copied->imageData()).convertToFormat(QImage::Format_RGB32),
+                 picture),
+             QString());
+
+    // The next picture drawn whole names its view again.
+    SetTexts(Defaults);
+    StartWithTheDefaults();
+    const QString next = folder.filePath(QStringLiteral("next.png"));
+    QVERIFY(SaveAs(next, [this] { SaveFromTheMenu(); }).isEmpty());
+    QCOMPARE(QImage(next).text(QStringLiteral("Quendrel delta")), Defaults[2]);
+  }
+
+  // PNG data is written only under a name that ends in .png, whatever its case; a name without
+  // a suffix is given it by the dialog.
+  void APictureIsSavedOnlyUnderAPngName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("saved");  // none: refused
+    QTest::newRow("a JPEG name") << "bild.jpg"
+                                 << "";
+    QTest::newRow("a PNG name with another suffix after it") << "bild.png.jpg"
+                                                             << "";
+    QTest::newRow("a suffix in capitals") << "Bild.PNG"
+                                          << "Bild.PNG";
+    QTest::newRow("no suffix") << "bild"
+                               << "bild.png";
+  }
+  void APictureIsSavedOnlyUnderAPngName() {
+    QFETCH(QString, name);
+    QFETCH(QString, saved);
+    StartWithTheDefaults();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(name);
+    const QList<SeenBox> boxes =
+        SaveAs(path, [this] { QTest::keyClick(form_.get(), Qt::Key_S, Qt::ControlModifier); });
+    const QStringList files =
+        QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    if (saved.isEmpty()) {
+      QCOMPARE(boxes.size(), 1);
+      QCOMPARE(boxes[0].text,
+               "'" + path + "' endet nicht auf .png: Bilder werden nur als PNG gespeichert.");
+      QVERIFY(files.isEmpty());
+    } else {
+      QVERIFY(boxes.isEmpty());
+      QCOMPARE(files, QStringList{saved});
+      QCOMPARE(FirstDifference(QImage(folder.filePath(saved)).convertToFormat(QImage::Format_RGB32),
+                               form_->PaintBox1->Picture()),
+               QString());
+    }
+  }
+
+  // The dialog opens in the folder of the last picture saved; a save that failed, into a folder
+  // that does not exist or under a name that is refused, leaves it there.
+  void TheDialogOpensWhereAPictureWasLastSaved() {
+    StartWithTheDefaults();
+    QTemporaryDir folder;
+    const QString saved = QDir(folder.path()).absolutePath();
+    const auto save = [this] { SaveFromTheMenu(); };
+    QString openedIn;
+    QVERIFY(SaveAs(folder.filePath(QStringLiteral("first.png")), save, &openedIn).isEmpty());
+    QCOMPARE(openedIn, QDir::currentPath());
+    const QString missing = folder.filePath(QStringLiteral("missing/picture.png"));
+    QCOMPARE(SaveAs(missing, save, &openedIn).size(), 1);
+    QCOMPARE(openedIn, saved);
+    QTemporaryDir other;
+    QCOMPARE(SaveAs(other.filePath(QStringLiteral("picture.jpg")), save, &openedIn).size(), 1);
+    QCOMPARE(openedIn, saved);
+    QVERIFY(SaveAs(other.filePath(QStringLiteral("second.png")), save, &openedIn).isEmpty());
+    QCOMPARE(openedIn, saved);
+    QVERIFY(SaveAs(folder.filePath(QStringLiteral("third.png")), save, &openedIn).isEmpty());
+    QCOMPARE(openedIn, QDir(other.path()).absolutePath());
+  }
+
   void TheMenuOffersOnlyWhatCanAct() {
     StartWithTheDefaults();
     const QStringList enabled = EnabledMenuEntries(QPoint(10, 10));
-    QCOMPARE(enabled, (QStringList{"Herauszoomen", "Bild speichern…", "Bild kopieren"}));
+    QCOMPARE(enabled,
+             (QStringList{"Herauszoomen", "Bild speichern…", "Bild in hoher Auflösung speichern…",
+                          "Zoomfahrt speichern…", "Bild kopieren", "Hilfe", "Über Quendrel"}));
     QTest::mouseClick(form_->PaintBox1, Qt::LeftButton, {}, QPoint(10, 10));
     QCOMPARE(EnabledMenuEntries(QPoint(10, 10)),
-             (QStringList{"Herauszoomen", "Zurück", "Bild speichern…", "Bild kopieren"}));
+             (QStringList{"Herauszoomen", "Zurück", "Bild speichern…",
+                          "Bild in hoher Auflösung speichern…", "Zoomfahrt speichern…",
+                          "Bild kopieren", "Hilfe", "Über Quendrel"}));
   }
 
  private:
@@ -349,8 +573,10 @@ class NavigationTest : public QObject {
   }
 
   // Runs the action, which opens the dialog to save the picture, answers the dialog with the
-  // path, and returns the error boxes that follow.
-  QList<SeenBox> SaveAs(const QString& path, const std::function<void()>& action) {
+  // path, and returns the error boxes that follow; openedIn, if given, takes the folder the
+  // dialog opened in.
+  QList<SeenBox> SaveAs(const QString& path, const std::function<void()>& action,
+                        QString* openedIn = nullptr) {
     bool answered = false;
     QTimer watcher;
     watcher.setInterval(5);
@@ -358,6 +584,8 @@ class NavigationTest : public QObject {
       if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
         answered = true;
         watcher.stop();
+        if (openedIn)
+          *openedIn = dialog->directory().absolutePath();
         dialog->selectFile(path);
         static_cast<QDialog*>(dialog)->accept();
       }
@@ -401,6 +629,9 @@ class NavigationTest : public QObject {
       QFAIL(qPrintable(entry + " is not in the menu"));
     });
   }
+  // After an error box the offscreen platform leaves no window active, which the shortcut
+  // needs; the menu saves alike.
+  void SaveFromTheMenu() { ChooseFromTheMenu(QPoint(10, 10), QStringLiteral("Bild speichern…")); }
   QStringList EnabledMenuEntries(QPoint at) {
     QStringList enabled;
     WithTheMenu(at, [&](QMenu& menu) {

@@ -1,12 +1,18 @@
+#include <unistd.h>
+
 #include <QImage>
 #include <QRegularExpression>
 #include <QTest>
+#include <cstdio>
 #include <memory>
 
 #include "platform/core/DecimalSeparator.h"
 #include "platform/qt/Colors.h"
 #include "renderer/BandColor.h"
 #include "renderer/EscapeCount.h"
+#include "renderer/FastEscape.h"
+#include "renderer/KernelChoice.h"
+#include "renderer/SweepThreads.h"
 #include "tests/mainwindow/ErrorBoxWatcher.h"
 #include "tests/mainwindow/Pictures.h"
 #include "tests/mainwindow/TestSuites.h"
@@ -14,6 +20,36 @@
 namespace quendrel {
 
 namespace {
+
+// What the process writes on its standard error while it lives, the descriptor itself.
+class TStandardErrorCapture {
+ public:
+  TStandardErrorCapture() : file_(std::tmpfile()), saved_(dup(STDERR_FILENO)) {
+    std::fflush(stderr);
+    dup2(fileno(file_), STDERR_FILENO);
+  }
+  ~TStandardErrorCapture() {
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    std::fclose(file_);
+  }
+  TStandardErrorCapture(const TStandardErrorCapture&) = delete;
+  TStandardErrorCapture& operator=(const TStandardErrorCapture&) = delete;
+
+  QByteArray Text() {
+    std::fflush(stderr);
+    std::rewind(file_);
+    QByteArray text;
+    for (int character; (character = std::fgetc(file_)) != EOF;)
+      text += static_cast<char>(character);
+    return text;
+  }
+
+ private:
+  std::FILE* file_;
+  int saved_;
+};
 
 QImage Blank() {
   QImage picture(769, 559, QImage::Format_RGB32);
@@ -37,6 +73,7 @@ class StartCommandTest : public QObject {
     form_.reset();
     SetDecimalSeparator(U'.');
     qunsetenv("QUENDREL_THREADS");
+    qunsetenv("QUENDREL_KERNEL");
   }
 
   void DefaultViewMatchesQuendrelRenderPixelForPixel() {
@@ -187,6 +224,63 @@ class StartCommandTest : public QObject {
                                  .arg(QRegularExpression::escape(QString::fromUtf8(threads)))));
     QVERIFY(!ClickAndCloseAnyBox(form_->Button1).shown);
     QCOMPARE(FirstDifference(form_->PaintBox1->Picture(), oneThread), QString());
+  }
+
+  // QUENDREL_KERNEL chooses the kernel the command sweeps with: every kernel this processor
+  // runs draws the picture of the x87 loop. A kernel it cannot run, or a word that names none,
+  // is told in one line on the standard error, and the fastest kernel draws the picture.
+  void DrawsTheSamePictureWithAnyKernel_data() {
+    QTest::addColumn<QByteArray>("kernel");
+    QTest::newRow("unset") << QByteArray();
+    QTest::newRow("auto") << QByteArray("auto");
+    for (const TEscapeKernel kernel :
+         {TEscapeKernel::X87, TEscapeKernel::Avx2, TEscapeKernel::Avx512, TEscapeKernel::Neon})
+      QTest::newRow(KernelName(kernel)) << QByteArray(KernelName(kernel));
+    QTest::newRow("a word") << QByteArray("fastest");
+  }
+  void DrawsTheSamePictureWithAnyKernel() {
+    QFETCH(QByteArray, kernel);
+    qputenv("QUENDREL_KERNEL", "x87");
+    QVERIFY(!ClickAndCloseAnyBox(form_->Button1).shown);
+    const QImage x87 = form_->PaintBox1->Picture();
+    const std::vector<TColor> background(559, clBtnFace);
+    for (int x = 1; x < 769; ++x)
+      form_->PaintBox1->Canvas().SetColumnPixels(x, 0, background);
+    qputenv("QUENDREL_KERNEL", kernel);
+    QByteArray told;
+    {
+      TStandardErrorCapture standardError;
+      QVERIFY(!ClickAndCloseAnyBox(form_->Button1).shown);
+      told = standardError.Text();
+    }
+    QCOMPARE(FirstDifference(form_->PaintBox1->Picture(), x87), QString());
+    QByteArray expected;
+    try {
+      ChosenKernel(kernel.constData());
+    } catch (const TKernelRefused& refusal) {
+      expected = QByteArray(refusal.what()) + "; " + KernelName(FastestKernel()) + " is used\n";
+    }
+    QCOMPARE(told, expected);
+  }
+
+  // A value with control characters in it is quoted on one line, and told at the first Start
+  // only: every Start after it reads the same value.
+  void TellsAValueThatIsNoNumberOfThreadsOnceOnOneLine() {
+    static QStringList warnings;
+    warnings.clear();
+    qputenv("QUENDREL_THREADS", "2\n\x1b[31m");
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+          if (type == QtWarningMsg)
+            warnings << text;
+        });
+    const bool shown =
+        ClickAndCloseAnyBox(form_->Button1).shown || ClickAndCloseAnyBox(form_->Button1).shown;
+    qInstallMessageHandler(previous);
+    QVERIFY(!shown);
+    QCOMPARE(warnings, QStringList{QStringLiteral("QUENDREL_THREADS='2\\x0A\\x1B[31m' is not a "
+                                                  "number of threads from 1 to 256; %1 are used")
+                                       .arg(DefaultSweepThreads())});
   }
 
  private:

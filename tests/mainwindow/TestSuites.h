@@ -15,6 +15,11 @@ int RunBadInputTests(int argc, char** argv);
 int RunSmallScreenTests(int argc, char** argv);
 int RunIconTests(int argc, char** argv);
 int RunNavigationTests(int argc, char** argv);
+int RunGermanDialogsTests(int argc, char** argv);
+int RunInfoPanelTests(int argc, char** argv);
+int RunHelpTests(int argc, char** argv);
+int RunHighResolutionSaveTests(int argc, char** argv);
+int RunContinuousZoomTests(int argc, char** argv);
 
 // The control of the main window that its stored layout names.
 inline QWidget* Control(TForm1& form, const QString& name) {

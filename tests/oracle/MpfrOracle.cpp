@@ -59,6 +59,13 @@ std::optional<double> Advance(double coordinate, double delta) {
   return stored;
 }
 
+std::optional<double> SweptPart(double first, double delta, int index) {
+  std::optional<double> part = first;
+  for (int k = 1; part && k < index; ++k)
+    part = Advance(*part, delta);
+  return part;
+}
+
 TSweep Sweep(double a, double b, double delta, int width, int height) {
   TSweep sweep;
   sweep.counts.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);

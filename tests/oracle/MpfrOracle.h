@@ -15,6 +15,10 @@ std::optional<int> EscapeCount(double cr, double ci);
 // that overflows.
 std::optional<double> Advance(double coordinate, double delta);
 
+// The part of a sweep's pixel index ≥ 1, first plus delta added index − 1 times, one Advance
+// at a time; nothing where that overflows.
+std::optional<double> SweptPart(double first, double delta, int index);
+
 // The counts of a whole sweep of width × height, row-major, 0 where nothing is written, and
 // whether it stopped on an overflow.
 struct TSweep {

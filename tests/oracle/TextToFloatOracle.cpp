@@ -6,39 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "ExtendedOracle.h"
 #include "MpfrNumber.h"
 
 namespace quendrel::oracle {
 
 namespace {
-
-// The extended format's exponents, in MPFR's terms of a significand in [0.5, 1): the largest
-// finite value is below 2^16384, the smallest subnormal is 2^-16445.
-constexpr mpfr_exp_t ExtendedMaxExponent = 16384;
-constexpr mpfr_exp_t ExtendedMinExponent = -16444;
-
-// Narrows MPFR's exponent range to the extended format's for as long as it lives.
-class TExtendedRange {
- public:
-  TExtendedRange() : emin_(mpfr_get_emin()), emax_(mpfr_get_emax()) {
-    mpfr_set_emin(ExtendedMinExponent);
-    mpfr_set_emax(ExtendedMaxExponent);
-  }
-  ~TExtendedRange() {
-    mpfr_set_emin(emin_);
-    mpfr_set_emax(emax_);
-  }
-  TExtendedRange(const TExtendedRange&) = delete;
-  TExtendedRange& operator=(const TExtendedRange&) = delete;
-
- private:
-  mpfr_exp_t emin_, emax_;
-};
-
-// Rounds an operation's exact result as the extended format would, subnormals included.
-void Round(mpfr_ptr value, int ternary) {
-  mpfr_subnormalize(value, ternary, MPFR_RNDN);
-}
 
 bool AllDigits(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -104,7 +77,7 @@ std::optional<TParts> Split(std::string_view text, char32_t decimalSeparator) {
 
 }  // namespace
 
-std::optional<long double> TextToFloat(std::string_view text, char32_t decimalSeparator) {
+std::optional<TExtendedBits> TextToFloat(std::string_view text, char32_t decimalSeparator) {
   const auto parts = Split(text, decimalSeparator);
   if (!parts)
     return std::nullopt;
@@ -138,7 +111,7 @@ std::optional<long double> TextToFloat(std::string_view text, char32_t decimalSe
     return std::nullopt;
   if (parts->negative)
     mpfr_neg(*value, *value, MPFR_RNDN);
-  return mpfr_get_ld(*value, MPFR_RNDN);
+  return BitsOf(*value);
 }
 
 }  // namespace quendrel::oracle

@@ -48,9 +48,11 @@ echo "Package: $(basename "$deb")"
 dpkg-deb -c "$deb" | awk '{print "  " $6}'
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for dependency in libpng16 libqt6widgets6 libtbb12 qt6-qpa-plugins fonts-wine; do
+for dependency in libpng16 libqt6widgets6 qt6-qpa-plugins fonts-wine qt6-translations-l10n; do
   grep -q "$dependency" <<<"$depends" || fail "the package does not depend on $dependency"
 done
+# The sweep's threads are the program's own.
+! grep -q libtbb <<<"$depends" || fail "the package depends on oneTBB"
 
 # lintian as Debian 12 has it: not one error or warning, and no override without the reason
 # for it on the line above.
@@ -64,16 +66,13 @@ for overrides in "$work"/unpacked/usr/share/lintian/overrides/*; do
     END { exit bad }' "$overrides" || fail "a lintian override without its reason"
 done
 
-# The packaged programs carry Debian's hardening. Two of hardening-check's checks cannot see
-# it on Debian 12 and are left out:
-# - control flow protection, because Debian 12's C start files (Scrt1.o, crti.o, crtn.o) carry
-#   no CET marks, so no program linked there is marked, however its own code was compiled; that
-#   code's functions begin with endbr64 all the same, checked below on the build tree;
-# - fortified functions for quendrel, whose code makes no call of a known size: its only
-#   candidates are the standard library's copies within containers, which _FORTIFY_SOURCE
-#   cannot check; quendrel-render, built with the same flags, shows them.
+# The packaged programs carry Debian's hardening. One of hardening-check's checks cannot see it
+# on Debian 12 and is left out: control flow protection, because Debian 12's C start files
+# (Scrt1.o, crti.o, crtn.o) carry no CET marks, so no program linked there is marked, however
+# its own code was compiled; that code's functions begin with endbr64 all the same, checked
+# below on the build tree.
 hardening-check --nocfprotection "$work/unpacked/usr/bin/quendrel-render" || fail "quendrel-render hardening"
-hardening-check --nocfprotection --nofortify "$work/unpacked/usr/bin/quendrel" || fail "quendrel hardening"
+hardening-check --nocfprotection "$work/unpacked/usr/bin/quendrel" || fail "quendrel hardening"
 for program in mainwindow/quendrel tools/quendrel-render; do
   objdump -d --no-show-raw-insn --disassemble=main "$build/$program" | grep -A1 '<main>:' |
     grep -q endbr64 || fail "$program's main does not begin with endbr64"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/core/Exceptions.h"
 #include "renderer/BandSweep.h"
 #include "renderer/Raster.h"
@@ -50,6 +52,28 @@ TEST(BandedPng, DecodesToThePictureDrawnInMemory) {
       EXPECT_EQ(differences, 0) << bandRows << " rows a band";
     }
   }
+}
+
+// The writing tells the rows written after each band, and ends where the one it tells raises,
+// while other threads count the bands after it.
+TEST(BandedPng, TellsTheRowsAfterEachBandAndStopsWhereTheirListenerRaises) {
+  const TBandSweep sweep(-2.3, -1.3, 0.02, 40, 10);
+  TBandedPng png(sweep, 3);
+  std::vector<int> told;
+  Written(
+      [&](std::FILE* file) { png.Write(file, {}, 3, [&](int rows) { told.push_back(rows); }); });
+  EXPECT_EQ(told, (std::vector<int>{3, 6, 9, 10}));
+  told.clear();
+  struct TStop {};
+  EXPECT_THROW(Written([&](std::FILE* file) {
+                 png.Write(file, {}, 3, [&](int rows) {
+                   told.push_back(rows);
+                   if (rows == 6)
+                     throw TStop();
+                 });
+               }),
+               TStop);
+  EXPECT_EQ(told, (std::vector<int>{3, 6}));
 }
 
 }  // namespace

@@ -45,5 +45,36 @@ INSTANTIATE_TEST_SUITE_P(
         Environment{"minimal", "", "", false}, Environment{"wayland;offscreen", "", "", false},
         Environment{"xcb;vnc", "", "", false}));
 
+// The displays a line names when none of them could be opened: the one each plugin of the
+// list tries, or Qt's default ones, Wayland first.
+TEST(DisplayServer, TheDisplaysNamedAreThoseQtTries) {
+  const struct {
+    const char* platforms;
+    const char* display;
+    const char* waylandDisplay;
+    const char* named;
+  } cases[] = {
+      {"", ":99", "", "the X display ':99'"},
+      {"", "garbage", "", "the X display 'garbage'"},
+      {"", "", "nothing", "the Wayland display 'nothing'"},
+      {"", ":1", "wayland-1", "the Wayland display 'wayland-1' or the X display ':1'"},
+      {"xcb", ":2", "wayland-1", "the X display ':2'"},
+      {"xcb:nograb", "", "wayland-1", "an X display (DISPLAY is not set)"},
+      {"wayland-egl", ":0", "", "the Wayland display 'wayland-0' (WAYLAND_DISPLAY is not set)"},
+      {"nonexistent", ":0", "",
+       "a display through Qt's platform plugin 'nonexistent' (QT_QPA_PLATFORM)"},
+      {"wayland;xcb", ":3", "w", "the Wayland display 'w' or the X display ':3'"},
+      {";vnc:size=800x600;", "", "",
+       "a display through Qt's platform plugin 'vnc' (QT_QPA_PLATFORM)"},
+      // Every control character and quote escaped, so that the line stays one line.
+      {"", "a\nb'c\\", "", "the X display 'a\\x0Ab\\x27c\\x5C'"},
+      {"x\ty", "", "", "a display through Qt's platform plugin 'x\\x09y' (QT_QPA_PLATFORM)"},
+  };
+  for (const auto& [platforms, display, waylandDisplay, named] : cases)
+    EXPECT_EQ(DisplaysNamed(platforms, display, waylandDisplay), named)
+        << "QT_QPA_PLATFORM='" << platforms << "' DISPLAY='" << display << "' WAYLAND_DISPLAY='"
+        << waylandDisplay << "'";
+}
+
 }  // namespace
 }  // namespace quendrel

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 #include <string>
 
@@ -83,8 +82,7 @@ TEST(TextToFloat, AgreesBitForBitWithTheMpfrModelOnGeneratedTexts) {
       continue;
     }
     ++accepted;
-    ASSERT_EQ(std::memcmp(&*value, &*expected, 10), 0)
-        << "'" << text << "': " << *value << " against " << *expected;
+    ASSERT_EQ(oracle::BitsOf(*value), *expected) << "'" << text << "'";
   }
   // Both outcomes must be well represented, or the comparison proves little.
   EXPECT_GT(accepted, 10000);

@@ -1,8 +1,6 @@
 #include "renderer/BandSweep.h"
 
 #include <gtest/gtest.h>
-#include <tbb/global_control.h>
-#include <tbb/task_arena.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -58,13 +56,11 @@ TEST(BandSweep, BandsHoldWhatTheColumnSweepWrites) {
     for (const int threads : {1, 8}) {
       for (const int bandRows : {1, 2, 3, 7, view.height}) {
         std::vector<std::uint8_t> counts(swept.Counts().size(), 0xFF);
-        const tbb::global_control workers(tbb::global_control::max_allowed_parallelism, threads);
-        tbb::task_arena(threads).execute([&] {
-          for (int first = 0; first < view.height; first += bandRows)
-            sweep.CountRows(first, std::min(bandRows, view.height - first),
-                            counts.data() + std::size_t{static_cast<unsigned>(first)} *
-                                                static_cast<unsigned>(view.width));
-        });
+        for (int first = 0; first < view.height; first += bandRows)
+          sweep.CountRows(first, std::min(bandRows, view.height - first),
+                          counts.data() + std::size_t{static_cast<unsigned>(first)} *
+                                              static_cast<unsigned>(view.width),
+                          threads);
         EXPECT_EQ(counts, swept.Counts())
             << bandRows << " rows a band on " << threads << " threads";
       }

@@ -1,20 +1,28 @@
 #include "renderer/FastEscape.h"
 
 #include <gtest/gtest.h>
+
+#if defined(__x86_64__) || defined(__i386__)
 #include <xmmintrin.h>
+#endif
 
 #include <cfloat>
 #include <cmath>
 #include <complex>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/core/Exceptions.h"
+#include "renderer/Advance.h"
 #include "renderer/EscapeCount.h"
+#include "renderer/Raster.h"
+#include "renderer/SweepRegion.h"
 #include "tests/oracle/MpfrOracle.h"
+#include "tests/renderer/Kernels.h"
 
 namespace quendrel {
 namespace {
@@ -33,13 +41,8 @@ int ReferenceCount(double cr, double ci) {
   }
 }
 
-class FastEscapeAgreesWithX87 : public testing::TestWithParam<TEscapeKernel> {
+class FastEscapeAgreesWithX87 : public testing_kernels::TKernelTest {
  protected:
-  void SetUp() override {
-    if (!KernelSupported(GetParam()))
-      GTEST_SKIP() << "this processor lacks the kernel's instructions";
-  }
-
   // Compares every point of the columns with EscapeCount; returns the kernel's fallbacks.
   std::int64_t ExpectAgreement(const std::vector<TColumn>& columns) {
     TEscapeStats stats;
@@ -113,6 +116,84 @@ TEST_P(FastEscapeAgreesWithX87, NearTheLimitsOfTheSingleFormat) {
   ExpectAgreement(columns);
 }
 
+// The views the README shows, swept as the program sweeps them: the default view, mostly
+// inside, deep inside, and the middle 512 × 512 pixels of the 4096 × 4096 seahorse valley.
+struct TView {
+  const char* name;
+  double a;
+  double b;
+  double delta;
+  int width;
+  int height;
+};
+
+const TView ReadmeViews[] = {
+    {"Default", -2.3, -1.3, 0.005, 769, 559},
+    {"MostlyInside", -0.75, -0.1, 0.0002, 769, 559},
+    {"DeepInside", -0.2, -0.2, 0.0005, 769, 559},
+    {"SeahorseValleyMiddle", AdvanceTimes(-0.7525, 3e-6, 1792), AdvanceTimes(0.12, 3e-6, 1792),
+     3e-6, 512, 512},
+};
+
+// The plain loop over EscapeCount at the points the sweep's additions reach.
+TCountRaster ReferenceCounts(const TView& view) {
+  TCountRaster counts(view.width, view.height);
+  double cr = view.a;
+  for (int x = 1; x < view.width; ++x, cr = Advance(cr, view.delta)) {
+    double ci = view.b;
+    for (int y = 1; y < view.height; ++y, ci = Advance(ci, view.delta))
+      counts.SetCount(x, y, ReferenceCount(cr, ci));
+  }
+  return counts;
+}
+
+TEST_P(FastEscapeAgreesWithX87, OnTheViewsOfTheReadme) {
+  for (const TView& view : ReadmeViews) {
+    SCOPED_TRACE(view.name);
+    static std::map<std::string, TCountRaster> references;
+    const auto [reference, added] = references.try_emplace(view.name, 1, 1);
+    if (added)
+      reference->second = ReferenceCounts(view);
+    TCountRaster counts(view.width, view.height);
+    SweepCountsWith(
+        GetParam(), view.a, [&view] { return view.b; }, view.delta, counts);
+    int mismatches = 0;
+    for (int x = 1; x < view.width; ++x)
+      for (int y = 1; y < view.height; ++y)
+        if (counts.Count(x, y) != reference->second.Count(x, y) && ++mismatches <= 10)
+          ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << counts.Count(x, y)
+                        << " instead of " << reference->second.Count(x, y);
+    EXPECT_EQ(mismatches, 0);
+  }
+}
+
+// Views that cross the end of the single range, where the first step overflows (a count of 0):
+// the real parts, the imaginary parts or both run past FLT_MAX + 2¹⁰³ within the view.
+TEST_P(FastEscapeAgreesWithX87, OnRandomViewsAcrossTheEndOfTheSingleRange) {
+  std::mt19937_64 random(14);
+  std::uniform_real_distribution<double> big(1e38, 4e38), spacing(1e36, 6e37), small(-2, 2);
+  std::bernoulli_distribution negative(0.5);
+  std::vector<TColumn> columns;
+  for (int view = 0; view < 24; ++view) {
+    const double sign = negative(random) ? -1 : 1;
+    const double size = big(random);
+    const double across = sign * size;
+    // Toward the end of the range from within it, toward zero from beyond it.
+    const double delta = (size < FLT_MAX ? sign : -sign) * spacing(random);
+    switch (view % 3) {
+      case 0:
+        AddView(columns, across, small(random), delta, 12, 12);
+        break;
+      case 1:
+        AddView(columns, small(random), across, delta, 12, 12);
+        break;
+      default:
+        AddView(columns, across, -across, delta, 12, 12);
+    }
+  }
+  ExpectAgreement(columns);
+}
+
 // The kernel takes real parts up to 4 in size and proves a lane goes on only with a margin below
 // the escape circle: real parts on both sides of ±2 and ±4, and first iterates c (c a pair of
 // singles) whose |c|² lies within a few units of 2⁻⁴⁶ below 4 or on it.
@@ -144,19 +225,52 @@ TEST_P(FastEscapeAgreesWithX87, AtTheEdgesOfTheRangeAndJustInsideTheEscapeCircle
   ExpectAgreement(columns);
 }
 
+// The vector unit's control register, its rounding mode toward zero and the bits that hold its
+// mode rather than flags the arithmetic raises: the SSE unit's on x86, the floating-point
+// control register on arm64.
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("sse")]] unsigned VectorMode() {
+  return _mm_getcsr();
+}
+[[gnu::target("sse")]] void SetVectorMode(unsigned mode) {
+  _mm_setcsr(mode);
+}
+constexpr unsigned TowardZero = 0x6000;
+constexpr unsigned ModeBits = 0xFFC0;
+#elif defined(__aarch64__)
+unsigned VectorMode() {
+  return __builtin_aarch64_get_fpcr();
+}
+void SetVectorMode(unsigned mode) {
+  __builtin_aarch64_set_fpcr(mode);
+}
+constexpr unsigned TowardZero = 0x3U << 22;
+constexpr unsigned ModeBits = ~0U;
+#endif
+
 // The kernels' arithmetic assumes rounding to nearest; a caller that left the vector unit in
-// another mode gets the same counts, and its mode back.
+// another mode gets the same counts, and its mode back. The counts are compared once the mode
+// is restored: on arm64 the loop of EscapeCount shares the vector unit's mode.
 TEST_P(FastEscapeAgreesWithX87, WhateverRoundingModeTheVectorUnitWasLeftIn) {
-  const unsigned saved = _mm_getcsr();
-  const unsigned towardZero = (saved & ~0x6000U) | 0x6000U;
-  _mm_setcsr(towardZero);
   std::vector<TColumn> columns;
   AddView(columns, -2.3, -1.3, 0.05, 20, 60);
   AddView(columns, -0.7454, 0.1125, 1e-6, 10, 60);
-  ExpectAgreement(columns);
-  const unsigned left = _mm_getcsr();
-  _mm_setcsr(saved);
-  EXPECT_EQ(left & 0xFFC0U, towardZero & 0xFFC0U);
+  std::vector<std::vector<std::uint8_t>> counts;
+  const unsigned saved = VectorMode();
+  const unsigned towardZero = saved | TowardZero;
+  SetVectorMode(towardZero);
+  for (const TColumn& column : columns) {
+    counts.emplace_back(column.ci.size());
+    EscapeCounts(GetParam(), column.cr, column.ci.data(), static_cast<int>(column.ci.size()),
+                 counts.back().data());
+  }
+  const unsigned left = VectorMode();
+  SetVectorMode(saved);
+  EXPECT_EQ(left & ModeBits, towardZero & ModeBits);
+  for (std::size_t c = 0; c < columns.size(); ++c)
+    for (std::size_t k = 0; k < columns[c].ci.size(); ++k)
+      ASSERT_EQ(counts[c][k], ReferenceCount(columns[c].cr, columns[c].ci[k]))
+          << "c = " << columns[c].cr << " + i " << columns[c].ci[k];
 }
 
 // Non-finite coordinates never come from a sweep, but the counts must not differ for them.
@@ -272,7 +386,7 @@ TEST_P(FastEscapeAgreesWithX87, OnOrbitsThatRepeatOrNearlyDo) {
     }
     EXPECT_EQ(plainStats.repeats, 0);
     // The kernel tests for repeats now and then, so it may miss some.
-    if (GetParam() == TEscapeKernel::Avx512 && orbit.repeats) {
+    if (GetParam() != TEscapeKernel::X87 && orbit.repeats) {
       EXPECT_GE(stats.repeats, n * 9 / 10);
     } else {
       EXPECT_EQ(stats.repeats, 0);
@@ -280,20 +394,8 @@ TEST_P(FastEscapeAgreesWithX87, OnOrbitsThatRepeatOrNearlyDo) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, FastEscapeAgreesWithX87,
-                         testing::Values(TEscapeKernel::X87, TEscapeKernel::Avx2,
-                                         TEscapeKernel::Avx512),
-                         [](const auto& testInfo) {
-                           switch (testInfo.param) {
-                             case TEscapeKernel::X87:
-                               return std::string("X87");
-                             case TEscapeKernel::Avx2:
-                               return std::string("Avx2");
-                             case TEscapeKernel::Avx512:
-                               return std::string("Avx512");
-                           }
-                           return std::string();
-                         });
+INSTANTIATE_TEST_SUITE_P(Kernels, FastEscapeAgreesWithX87, testing_kernels::AllKernels,
+                         testing_kernels::KernelTestName);
 
 }  // namespace
 }  // namespace quendrel

@@ -1,7 +1,6 @@
 #include "renderer/ParallelSweep.h"
 
 #include <gtest/gtest.h>
-#include <xmmintrin.h>
 
 #include <chrono>
 #include <cmath>
@@ -9,12 +8,15 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/Extended.h"
 #include "renderer/EscapeCount.h"
 #include "renderer/Raster.h"
 #include "renderer/SweepRegion.h"
+#include "tests/renderer/VectorMode.h"
 
 namespace quendrel {
 namespace {
@@ -239,20 +241,25 @@ TEST(ParallelSweep, AsksTheColumnStartInOrderAndBoundedAhead) {
   }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
 // The x87 kernel with the unit rounding toward zero gives other counts than with the usual
 // rounding to nearest; every thread computes with the caller's control word and MXCSR, which the
 // sweep leaves as they were. The target takes its time, so that the workers compute most of the
 // picture.
 TEST(ParallelSweep, ComputesUnderTheCallersFloatingPointEnvironment) {
+  if (!std::is_same_v<Extended, long double>)
+    GTEST_SKIP() << "the extended arithmetic is done in software, which always rounds to nearest";
+  if (!HasVectorMode())
+    GTEST_SKIP() << "this processor has no SSE";
   const TView view{-0.7454, 0.1125, 1e-6, 60, {80}};
   const TRecord usual = Recorded(view, 1, TOutput::Counts, -1, -1, -1, TEscapeKernel::X87);
   std::uint16_t saved = 0;
   asm volatile("fnstcw %0" : "=m"(saved));
   const auto towardZeroX87 = static_cast<std::uint16_t>(saved | 0x0C00);
-  const unsigned savedMxcsr = _mm_getcsr();
+  const unsigned savedMxcsr = VectorMode();
   const unsigned towardZero = savedMxcsr | 0x6000;
   asm volatile("fldcw %0" : : "m"(towardZeroX87));
-  _mm_setcsr(towardZero);
+  SetVectorMode(towardZero);
   const TRecord expected = Recorded(view, 1, TOutput::Counts, -1, -1, -1, TEscapeKernel::X87);
   std::vector<TRecord> threaded;
   for (int threads = 2; threads <= 8; ++threads)
@@ -260,15 +267,16 @@ TEST(ParallelSweep, ComputesUnderTheCallersFloatingPointEnvironment) {
                                 std::chrono::milliseconds(1)));
   std::uint16_t left = 0;
   asm volatile("fnstcw %0" : "=m"(left));
-  const unsigned leftMxcsr = _mm_getcsr();
+  const unsigned leftMxcsr = VectorMode();
   asm volatile("fldcw %0" : : "m"(saved));
-  _mm_setcsr(savedMxcsr);
+  SetVectorMode(savedMxcsr);
   EXPECT_EQ(left, towardZeroX87);
   EXPECT_EQ(leftMxcsr & 0xFFC0U, towardZero & 0xFFC0U);
   ASSERT_NE(expected.writes, usual.writes) << "the rounding made no difference";
   for (int threads = 2; threads <= 8; ++threads)
     ExpectSameSweep(threaded[static_cast<std::size_t>(threads - 2)], expected, threads);
 }
+#endif
 
 }  // namespace
 }  // namespace quendrel

@@ -95,11 +95,11 @@ TEST(SweepRegion, ResetsTheImaginaryPartPerColumnAndAccumulatesTheRealPart) {
   for (int column = 1; column < 40; ++column) {
     double cr = -2.1;
     for (int k = 1; k < column; ++k)
-      cr = static_cast<double>(static_cast<long double>(cr) + 0.1);
+      cr = *oracle::Advance(cr, 0.1);
     double ci = -1.2;
     for (int row = 1; row < 30; ++row) {
       ASSERT_EQ(counts.Count(column, row), *oracle::EscapeCount(cr, ci)) << column << "," << row;
-      ci = static_cast<double>(static_cast<long double>(ci) + 0.1);
+      ci = *oracle::Advance(ci, 0.1);
     }
   }
 }

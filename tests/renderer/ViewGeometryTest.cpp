@@ -7,6 +7,9 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/core/Exceptions.h"
+#include "renderer/Raster.h"
+#include "renderer/SweepRegion.h"
 #include "tests/oracle/MpfrOracle.h"
 
 namespace quendrel {
@@ -86,7 +89,9 @@ TEST(ViewGeometry, ARectangleIsHeldByTheSmallestViewCentredOnIt) {
 }
 
 TEST(ViewGeometry, AZoomKeepsThePointUnderThePixel) {
-  for (const long double factor : {0.5L, 2.0L, 0.7071067811865475244L}) {
+  // The last factor is 1/√2, rounded to 64 bits.
+  for (const Extended factor :
+       {Extended{0.5}, Extended{2.0}, ExtendedFromBits(0x3FFE, 0xB504F333F9DE6484)}) {
     for (const auto& [x, y] : {std::pair{461, 261}, {1, 1}, {0, 558}, {768, 0}}) {
       const auto zoomed = ViewZoomed(Default, x, y, factor);
       ASSERT_TRUE(zoomed);
@@ -94,6 +99,26 @@ TEST(ViewGeometry, AZoomKeepsThePointUnderThePixel) {
       EXPECT_NEAR(*ColumnPart(*zoomed, x), *ColumnPart(Default, x), zoomed->delta);
       EXPECT_NEAR(*RowPart(*zoomed, y), *RowPart(Default, y), zoomed->delta);
     }
+  }
+}
+
+// Several steps at once: the factor squared and multiplied in, each operation rounded once,
+// so that powers of two come out exact and those of 1/√2 next to the halves they approach.
+TEST(ViewGeometry, TheZoomOfSeveralStepsAtOnceMultipliesTheirFactors) {
+  using std::fabs, std::ldexp;
+  const Extended root = ExtendedFromBits(0x3FFE, 0xB504F333F9DE6484);  // 1/√2
+  EXPECT_EQ(ZoomFactor(root, 0), 1);
+  EXPECT_EQ(ZoomFactor(root, 1), root);
+  EXPECT_EQ(ZoomFactor(root, -1), 1 / root);
+  EXPECT_EQ(ZoomFactor(root, 2), root * root);
+  EXPECT_EQ(ZoomFactor(root, -2), 1 / (root * root));
+  EXPECT_EQ(ZoomFactor(root, 3), root * (root * root));
+  EXPECT_EQ(ZoomFactor(root, -5), 1 / (root * ((root * root) * (root * root))));
+  EXPECT_EQ(ZoomFactor(2.0, 1000), ldexp(Extended{1}, 1000));
+  EXPECT_EQ(ZoomFactor(2.0, -16000), ldexp(Extended{1}, -16000));
+  for (int steps = -40; steps <= 40; steps += 2) {
+    const Extended half = ldexp(Extended{1}, -steps / 2);
+    EXPECT_LT(fabs(ZoomFactor(root, steps) - half), ldexp(half, -58)) << steps;
   }
 }
 
@@ -125,6 +150,75 @@ TEST(ViewGeometry, ViewsBeyondTheDoubleRangeOrWithASubnormalStepAreNotOffered) {
   EXPECT_EQ(ViewPanned({1.7e308, 0, 1e306, 769, 559}, -100, 0), std::nullopt);
   EXPECT_EQ(ViewHolding({0, 0, 3 * DBL_MIN, 769, 559}, 10, 10, 12, 11), std::nullopt);
   EXPECT_TRUE(ViewZoomed({0, 0, 4 * DBL_MIN, 769, 559}, 400, 300, 0.5));
+}
+
+// Whether the column-by-column sweep on the x87 unit draws the view whole, every column from a,
+// every row from b, without stopping at an overflow.
+bool SweptWhole(double a, double b, double delta, int width, int height) {
+  TCountRaster counts(width, height);
+  try {
+    SweepCountsWith(
+        TEscapeKernel::X87, a, [b] { return b; }, delta, counts);
+  } catch (const EOverflow&) {
+    return false;
+  }
+  return true;
+}
+
+// A picture moved left (or up) continues the old view's sweep, so the view it leads to is drawn
+// whole exactly where the old view's sweep, made that many columns wider (or rows taller),
+// is: the pan is offered there and nowhere else.
+TEST(ViewGeometry, APanIsOfferedExactlyWhereTheSweepDrawsTheViewWhole) {
+  const TView right{3.4e38, -1, 4e33, 40, 3};  // its last column lies 1.3·10³⁵ inside
+  const TView below{0, 3.4e38, 4e33, 3, 40};
+  const TView above{0, -3.4e38, -4e33, 3, 40};  // walked upwards
+  int refused = 0;
+  for (int moved = 0; moved <= 200; ++moved) {
+    SCOPED_TRACE(moved);
+    EXPECT_EQ(ViewPanned(right, -moved, 0).has_value(),
+              SweptWhole(right.a, right.b, right.delta, right.width + moved, right.height));
+    EXPECT_EQ(ViewPanned(below, 0, -moved).has_value(),
+              SweptWhole(below.a, below.b, below.delta, below.width, below.height + moved));
+    EXPECT_EQ(ViewPanned(above, 0, -moved).has_value(),
+              SweptWhole(above.a, above.b, above.delta, above.width, above.height + moved));
+    refused += !ViewPanned(right, -moved, 0);
+  }
+  EXPECT_GT(refused, 100);
+  EXPECT_LT(refused, 200);
+}
+
+// Near the single range, a zoom or a rectangle is offered where the sweep draws the view it
+// leads to whole, and not where a point of it would lie beyond the range.
+TEST(ViewGeometry, AViewWhoseSweepWouldOverflowIsNotOffered) {
+  const struct {
+    const char* what;
+    std::optional<TView> view;
+    bool offered;
+  } cases[] = {
+      {"zoomed out, to the right of the range",
+       ViewZoomed({2.5e38, 0, 1e35, 769, 559}, 400, 300, 2), false},
+      {"zoomed out, within it", ViewZoomed({2e38, 0, 1e35, 769, 559}, 400, 300, 2), true},
+      {"zoomed out, below it", ViewZoomed({0, -3.4e38, 1e34, 769, 559}, 400, 300, Extended(1.5)),
+       false},
+      {"zoomed out, above it, walked upwards",
+       ViewZoomed({0, 3.4e38, -1e34, 769, 559}, 400, 300, Extended(1.5)), false},
+      {"zoomed in, at its edge", ViewZoomed({2.63e38, 0, 1e35, 769, 559}, 768, 1, Extended(0.5)),
+       true},
+      {"a thin rectangle at the bottom, whose view reaches below it",
+       ViewHolding({0, 2.842e38, 1e35, 769, 559}, 10, 550, 700, 558), false},
+      {"a rectangle inside", ViewHolding({0, 2.842e38, 1e35, 769, 559}, 300, 200, 400, 260), true},
+      {"the wheel example, seventh notch out",
+       ViewZoomed({-3e37, -2e37, 1e35, 769, 559}, 384, 279,
+                  ZoomFactor(ExtendedFromBits(0x3FFF, 0xB504F333F9DE6484), 7)),
+       false},
+  };
+  for (const auto& [what, view, offered] : cases) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(view.has_value(), offered);
+    if (view) {
+      EXPECT_TRUE(SweptWhole(view->a, view->b, view->delta, view->width, view->height));
+    }
+  }
 }
 
 }  // namespace

@@ -163,5 +163,39 @@ TEST(RenderOptions, RefusesSizesBeyondTheMemory) {
   }
 }
 
+// Each thread beyond the first is counted with its stack, 1040 KiB, and the work it holds: for
+// raw counts four units of 65'752 bytes for every thread once there are several, for a PNG a
+// tile of 32 columns of a band. A memory that holds fewer threads than asked for draws on
+// those, down to one.
+TEST(RenderOptions, DrawsOnTheThreadsTheMemoryHolds) {
+  constexpr std::uint64_t Stack = 1040 << 10, Units = 4 * 65'752, Tile = 32 * 256;
+  constexpr std::uint64_t Counts = 1'008'008, Png = 776'509;  // on one thread, as above
+  const std::vector<std::string> counts = {"--size", "1000x1000", "--format", "counts"};
+  const std::vector<std::string> png = {"--size", "1000x1000"};
+  const auto with = [](std::vector<std::string> arguments, const char* threads) {
+    arguments.insert(arguments.end(), {"--threads", threads});
+    return arguments;
+  };
+  const struct {
+    std::vector<std::string> arguments;
+    std::uint64_t memory;
+    int threads;
+  } cases[] = {
+      {with(counts, "8"), Counts, 1},
+      {with(counts, "8"), Counts + 2 * Units + Stack - 1, 1},
+      {with(counts, "8"), Counts + 2 * Units + Stack, 2},
+      {with(counts, "8"), Counts + 3 * Units + 2 * Stack - 1, 2},
+      {with(counts, "8"), Counts + 3 * Units + 2 * Stack, 3},
+      {with(counts, "8"), 1ULL << 40, 8},
+      {with(png, "8"), Png + 7 * (Stack + Tile), 8},
+      {with(png, "8"), Png + 7 * (Stack + Tile) - 1, 7},
+      {with(png, "256"), Png + 255 * (Stack + Tile), 256},
+      {with(png, "1"), 1ULL << 40, 1},
+  };
+  for (const auto& [arguments, memory, threads] : cases)
+    EXPECT_EQ(ThreadsWithinMemory(ParseRenderOptions(arguments), memory), threads)
+        << testing::PrintToString(arguments) << " in " << memory << " bytes";
+}
+
 }  // namespace
 }  // namespace quendrel

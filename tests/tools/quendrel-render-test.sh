@@ -76,6 +76,42 @@ expect_failure 2 "--size: a value is missing" -o x.png --size
 expect_failure 2 "--separator: a value is missing" -o x.png --separator
 expect_failure 2 "--output: the file name is empty" --output=
 expect_failure 2 "--describe takes no value" --describe=no
+
+# QUENDREL_KERNEL chooses the kernel, which --describe names; every kernel this processor runs
+# draws the same pictures. A kernel it cannot run, and every processor lacks the x86 or the arm
+# kernels, is refused in one line before anything is drawn, as is a word that names none.
+unrun=""
+for kernel in x87 avx2 avx512 neon; do
+  export QUENDREL_KERNEL=$kernel
+  if "$render" --describe >"$work/out" 2>"$work/err"; then
+    grep -qx "kernel $kernel" "$work/out" || fail "--describe does not name the $kernel kernel"
+    "$render" -o "$work/kernel.png"
+    cmp -s "$work/kernel.png" "$work/default.png" || fail "the $kernel kernel drew another picture"
+    "$render" --a -0.2 --b -0.2 --delta 0.0005 --format counts -o "$work/kernel.counts"
+    cmp -s "$work/kernel.counts" "$work/threads-1.counts" ||
+      fail "the $kernel kernel counted otherwise"
+  else
+    unrun=$kernel
+    expect_failure 2 "QUENDREL_KERNEL='$kernel': this processor cannot run that kernel" -o x.png
+  fi
+done
+[ -n "$unrun" ] || fail "this processor runs the x86 and the arm kernels alike"
+export QUENDREL_KERNEL=$unrun
+status=0
+"$render" --describe >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 2 ] && [ ! -s "$work/out" ] || fail "described with the $unrun kernel: $status"
+export QUENDREL_KERNEL=AVX2
+expect_failure 2 "QUENDREL_KERNEL='AVX2' names no kernel (auto, x87, avx2, avx512 or neon)" -o x.png
+export QUENDREL_KERNEL=$'avx2\nx87'
+expect_failure 2 "QUENDREL_KERNEL='avx2\\x0Ax87' names no kernel (auto, x87, avx2, avx512 or neon)" \
+  -o x.png
+unset QUENDREL_KERNEL
+"$render" --describe >"$work/unset"
+grep -qE '^kernel (x87|avx2|avx512|neon)$' "$work/unset" || fail "--describe names no kernel"
+for setting in auto ""; do
+  QUENDREL_KERNEL=$setting "$render" --describe | cmp -s - "$work/unset" ||
+    fail "QUENDREL_KERNEL='$setting' is not the default"
+done
 expect_failure 2 "--format: 'jpeg' is neither png nor counts" --format jpeg -o x.png
 expect_failure 2 "'-2,3' ist kein gültiger Gleitkommawert." --a -2,3 -o x.png
 expect_failure 2 "'1\\x0A2' ist kein gültiger Gleitkommawert." --b $'1\n2' -o x.png
@@ -356,9 +392,29 @@ expect_failure 2 "--view-of: cannot read a view from $work/none.png: No such fil
   --view-of "$work/none.png" -o x.png
 expect_failure 2 "--view-of: cannot read a view from $work/text.png: it is no PNG" \
   --view-of "$work/text.png" -o x.png
-expect_failure 2 "--view-of: cannot read a view from $work/plain.png: it has no text 'Quendrel a'" \
+expect_failure 2 "--view-of: cannot read a view from $work/plain.png: it records no view (it has none of the texts 'Quendrel a', 'Quendrel b', 'Quendrel delta' and 'Quendrel separator')" \
   --view-of "$work/plain.png" -o x.png
 "$render" --help | grep -q '"Quendrel separator"' || fail "help names no texts of the view"
+
+# --scale draws the same region at K times the pixels in each direction: the size times K,
+# delta divided by K, and its PNG names the new delta's shortest text.
+"$render" --view-of "$work/view.png" --size 60x40 --scale 4 --format counts -o "$work/scaled.counts"
+"$render" --separator , --a -0,75 --b -0,1 --delta 0,00005 --size 240x160 --format counts \
+  -o "$work/fine.counts"
+cmp -s "$work/scaled.counts" "$work/fine.counts" ||
+  fail "--scale 4 draws another view than delta / 4 at 4 times the size"
+"$render" --view-of "$work/view.png" --size 60x40 --scale 4 -o "$work/scaled.png"
+file "$work/scaled.png" | grep -q 'PNG image data, 240 x 160' || fail "--scale 4: $(file "$work/scaled.png")"
+tr '\0' = <"$work/scaled.png" | grep -aq 'Quendrel delta=5E-5' || fail "--scale 4 names another delta"
+"$render" --scale 2 --describe | grep -q '^size   1538 x 1118$' || fail "--scale 2 of the default view"
+for scale in 0 -2 x 1.5 "" " 2"; do
+  expect_failure 2 "--scale: '$scale' is not a whole number from 1 up" --scale "$scale" -o x.png
+done
+expect_failure 2 "--scale: 769x559 at 3000000 times has more than 2147483647 pixels a side" \
+  --scale 3000000 -o x.png
+expect_failure 2 "--scale: 1538000000x1118000000 needs 1639827736802 MiB of memory, more than the * MiB available" \
+  --scale 2000000 --format counts -o x.counts
+expect_failure 2 "--scale: 769x559 at 2 times makes delta zero" --delta 5e-324 --scale 2 -o x.png
 
 "$render" --help | grep -q -- '--format FORMAT' || fail "help"
 "$render" --version | grep -qx 'quendrel-render [0-9.]*' || fail "version: $("$render" --version)"

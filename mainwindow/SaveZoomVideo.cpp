@@ -1,0 +1,155 @@
+#include "mainwindow/SaveZoomVideo.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSpinBox>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include "mainwindow/SaveFileDialog.h"
+#include "mainwindow/SweepSettings.h"
+#include "picturefile/OutputFile.h"
+#include "picturefile/VideoFile.h"
+#include "picturefile/ZoomVideo.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/ReadFieldValue.h"
+#include "renderer/ZoomPath.h"
+
+namespace quendrel {
+
+namespace {
+
+constexpr int FramesPerSecond = 30;
+constexpr int LargestSide = 16384;
+
+// The length and size of the video.
+struct TZoomVideoShape {
+  double seconds;
+  QSize size;
+};
+
+// H.264 takes only even sides: its default is the largest even size within the picture's.
+std::optional<TZoomVideoShape> AskShape(QWidget& parent, QSize size, TVideoCodec codec) {
+  if (codec == TVideoCodec::H264)
+    size = {std::max(2, size.width() & ~1), std::max(2, size.height() & ~1)};
+  QDialog dialog(&parent);
+  dialog.setWindowTitle(QStringLiteral("Zoomfahrt speichern"));
+  auto* seconds = new QDoubleSpinBox(&dialog);
+  seconds->setRange(0.1, 3600);
+  seconds->setDecimals(1);
+  seconds->setValue(10);
+  seconds->setSuffix(QStringLiteral(" s"));
+  const auto side = [&dialog](int value) {
+    auto* box = new QSpinBox(&dialog);
+    box->setRange(1, LargestSide);
+    box->setValue(value);
+    return box;
+  };
+  QSpinBox* width = side(size.width());
+  QSpinBox* height = side(size.height());
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  auto* layout = new QFormLayout(&dialog);
+  layout->addRow(QStringLiteral("Länge:"), seconds);
+  layout->addRow(QStringLiteral("Breite:"), width);
+  layout->addRow(QStringLiteral("Höhe:"), height);
+  layout->addRow(buttons);
+  if (dialog.exec() != QDialog::Accepted)
+    return std::nullopt;
+  return TZoomVideoShape{seconds->value(), {width->value(), height->value()}};
+}
+
+TView ViewOf(const TViewTexts& texts, QSize size) {
+  const auto number = [](const QString& text) {
+    return StoreDouble(ReadFieldValue(text.toStdString()));
+  };
+  return {number(texts.a), number(texts.b), number(texts.delta), size.width(), size.height()};
+}
+
+[[noreturn]] void Refuse(const QString& path, const std::string& reason) {
+  throw Exception("'" + path.toStdString() + "' kann nicht geschrieben werden: " + reason);
+}
+
+// The zoom is drawn on the user-interface thread, a frame at a time, while the encoder works
+// on its own; the progress dialog is kept answering in between.
+// False where the user cancelled it.
+bool WriteVideo(QWidget& parent, const TZoomPath& path, TVideoCodec codec, const QString& name) {
+  const TView first = path.View(0).value();
+  std::optional<TVideoWriter> writer;
+  try {
+    writer.emplace(codec, first.width, first.height, FramesPerSecond, SweepThreads());
+  } catch (const TVideoError& error) {
+    Refuse(name, error.what());
+  }
+  QProgressDialog progress(QStringLiteral("Die Zoomfahrt wird gespeichert…"),
+                           QStringLiteral("Abbrechen"), 0, path.Frames(), &parent);
+  progress.setWindowTitle(QStringLiteral("Zoomfahrt speichern"));
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(0);
+  progress.setValue(0);
+  bool cancelled = false;
+  try {
+    TOutputFile video(name.toStdString());
+    TOutputFile views(name.toStdString() + ".views");
+    video.Write([&](std::FILE* file) {
+      WriteZoomVideo(
+          path, *writer, file,
+          [&](int done) {
+            progress.setValue(done);
+            QApplication::processEvents();
+            cancelled = progress.wasCanceled();
+            return !cancelled;
+          },
+          SweepThreads(), SweepKernel());
+    });
+    const std::string list = ZoomViewsList(path);
+    views.Write([&](std::FILE* file) { std::fputs(list.c_str(), file); });
+    TOutputFile* const together[] = {&video, &views};
+    FinishTogether(together);
+  } catch (const TWriteError& error) {
+    if (!cancelled)
+      Refuse(name, error.Reason());
+  }
+  return !cancelled;
+}
+
+}  // namespace
+
+void SaveZoomVideo(QWidget& parent, const TViewTexts& from, const TViewTexts& to, QSize size,
+                   QString& folder) {
+  const auto chosen = AskWhereToSave(parent, QStringLiteral("Zoomfahrt speichern"), folder,
+                                     QStringLiteral("Videos (*.mkv *.webm *.mp4)"),
+                                     QStringLiteral("mkv"), QStringLiteral("quendrel.mkv"));
+  if (!chosen)
+    return;
+  const QString& name = *chosen;
+  const auto codec = VideoCodecOf(name.toStdString());
+  if (!codec)
+    Refuse(name, "ein Video endet auf .mkv (FFV1), .webm (VP9) oder .mp4 (H.264)");
+  const auto shape = AskShape(parent, size, *codec);
+  if (!shape)
+    return;
+  const TView first = ViewOf(from, shape->size);
+  const TView last = ViewOf(to, shape->size);
+  if (ZoomFault(first, last) != TZoomFault::None)
+    Refuse(name, "zwischen den beiden Ansichten gibt es keine Zoomfahrt");
+  const auto frames = static_cast<int>(std::lround(shape->seconds * FramesPerSecond));
+  const TZoomPath path(first, last, std::max(frames, 2));
+  if (const auto frame = FirstFrameNotDrawnWhole(path))
+    Refuse(name, "Bild " + std::to_string(*frame + 1) + " der Zoomfahrt liefe über (" +
+                     EOverflow().Message() + ")");
+  // The dialog opens next in the folder of the last file saved, not of a save that failed.
+  if (WriteVideo(parent, path, *codec, name))
+    folder = QFileInfo(name).absolutePath();
+}
+
+}  // namespace quendrel

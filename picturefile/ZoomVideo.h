@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "VideoFile.h"
+#include "renderer/FastEscape.h"
+#include "renderer/ZoomPath.h"
+
+namespace quendrel {
+
+// Told the number of frames written so far, now and then while a video is written; false asks
+// for the writing to stop, which then raises EAbort.
+using TZoomProgress = std::function<bool(int framesWritten)>;
+
+// Draws every frame of the path and writes it through the writer into the open file, streamed:
+// a frame is drawn on the threads given, with the kernel given, while the encoder, on a thread of
+// its own, writes those before, and no more than a few frames are held at once, however many there
+// are. Progress is told on the calling thread. Every frame must be one that is drawn whole
+// (FirstFrameNotDrawnWhole). Raises what the writer raises.
+void WriteZoomVideo(const TZoomPath& path, TVideoWriter& writer, std::FILE* file,
+                    const TZoomProgress& progress, int threads, TEscapeKernel kernel);
+
+// The bytes that writing a zoom of this size holds beside the writer's own.
+std::uint64_t ZoomVideoMemory(int width, int height);
+
+}  // namespace quendrel

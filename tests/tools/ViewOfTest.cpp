@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "picturefile/PngFile.h"
+#include "picturefile/PngView.h"
+#include "renderer/Raster.h"
+#include "tools/RenderOptions.h"
+
+namespace quendrel {
+namespace {
+
+// A PNG of the view in a directory of its own, written by the writer as quendrel-render writes
+// its pictures.
+class ViewOfTest : public testing::Test {
+ protected:
+  ViewOfTest() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "view-of-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+      throw std::runtime_error("no temporary directory");
+    directory_ = pattern;
+  }
+  ~ViewOfTest() override { std::filesystem::remove_all(directory_); }
+
+  std::string PngOf(const TPngView& view) {
+    const std::string path = (directory_ / ("view-" + std::to_string(++files_) + ".png")).string();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    WritePng(TCountRaster(2, 2), file, PngViewTexts(view));
+    std::fclose(file);
+    return path;
+  }
+
+ private:
+  std::filesystem::path directory_;
+  int files_ = 0;
+};
+
+std::string RefusalOf(const std::vector<std::string>& arguments) {
+  try {
+    ParseRenderOptions(arguments);
+    return "";
+  } catch (const TUsageError& error) {
+    return error.what();
+  }
+}
+
+// A text of the PNG is named as the file's when it is no number or no separator, and a long one
+// is quoted by its beginning; so is a long one of the command line.
+TEST_F(ViewOfTest, NamesTheFilesTextThatCannotBeUsedAndQuotesALongOneShort) {
+  const std::string longText(100'000, 'x');
+  const std::string shown = std::string(64, 'x') + "...";
+  const std::string utf8 = "\u00B7" + std::string(100'000, ',');
+  const std::string pointed = PngOf({"1.5", "2", "3", "."});
+  const struct {
+    TPngView view;
+    std::string key;
+    std::string reason;
+  } cases[] = {
+      {{"x", "2", "3", "."}, "Quendrel a", "'x' ist kein gültiger Gleitkommawert."},
+      {{"1", longText, "3", "."},
+       "Quendrel b",
+       "'" + shown + "' ist kein gültiger Gleitkommawert."},
+      {{"1", "2", "1e999", "."}, "Quendrel delta", "Gleitkommaüberlauf."},
+      {{"1", "2", "3", longText},
+       "Quendrel separator",
+       "'" + shown + "' is not a single character"},
+      // An excerpt ends where a character does.
+      {{"1", "2", "3", std::string(63, ',') + utf8},
+       "Quendrel separator",
+       "'" + std::string(63, ',') + "...' is not a single character"},
+      {{"1", "2", "3", "e"},
+       "Quendrel separator",
+       "'e' cannot be the separator, it is part of a number's text"},
+  };
+  for (const auto& [view, key, reason] : cases) {
+    const std::string path = PngOf(view);
+    EXPECT_EQ(RefusalOf({"--view-of", path}),
+              "--view-of " + path + ", text '" + key + "': " + reason);
+  }
+  EXPECT_EQ(RefusalOf({"--view-of", pointed, "--a", longText}),
+            "'" + shown + "' ist kein gültiger Gleitkommawert.");
+  EXPECT_EQ(RefusalOf({"--view-of", pointed, "--separator", longText}),
+            "--separator: '" + shown + "' is not a single character");
+  // The command line's separator is the one the file's numbers are read with.
+  EXPECT_EQ(
+      RefusalOf({"--view-of", pointed, "--separator", ","}),
+      "--view-of " + pointed + ", text 'Quendrel a': '1.5' ist kein gültiger Gleitkommawert.");
+}
+
+TEST(ViewOfHelp, NamesTheLongestTextOfAView) {
+  EXPECT_NE(RenderUsage().find("at most " + std::to_string(PngViewTextBytes) + " bytes"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace quendrel

@@ -1,0 +1,44 @@
+#include <limits.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "tools/ZoomRender.h"
+
+namespace quendrel {
+
+namespace {
+
+constexpr const char* HelperName = "quendrel-render-video";
+
+std::string FolderOfThisProgram() {
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0)
+    throw std::runtime_error(std::string("cannot find the program's own folder: ") +
+                             std::strerror(errno));
+  const std::string program(path, static_cast<std::size_t>(length));
+  return program.substr(0, program.rfind('/'));
+}
+
+}  // namespace
+
+// Beside quendrel-render in the build tree; where it is installed, in the folder the build
+// names relative to it.
+void RenderZoomVideo(const TRenderOptions&, const TZoomPath&, TVideoCodec, char** arguments) {
+  const std::string folder = FolderOfThisProgram();
+  for (const std::string& helper :
+       {folder + "/" + HelperName, folder + "/" QUENDREL_HELPER_FOLDER "/" + HelperName}) {
+    if (access(helper.c_str(), X_OK) == 0) {
+      execv(helper.c_str(), arguments);
+      throw std::runtime_error("cannot run " + helper + ": " + std::strerror(errno));
+    }
+  }
+  throw std::runtime_error(std::string("cannot write videos: ") + HelperName +
+                           " is not installed beside quendrel-render");
+}
+
+}  // namespace quendrel
