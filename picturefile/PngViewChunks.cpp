@@ -75,7 +75,11 @@ TPngChunk::TPngChunk(TPngBytes& bytes) : bytes_(bytes), offset_(bytes.Offset()) 
 }
 
 std::string TPngChunk::Named() const {
-  return "its chunk '" + std::string(Type()) + "' at byte " + std::to_string(offset_);
+  // Appended, not "…" + std::string(…): GCC 12 warns falsely of overlapping copies there.
+  std::string named = "its chunk '";
+  named += Type();
+  named += "' at byte " + std::to_string(offset_);
+  return named;
 }
 
 std::span<const std::uint8_t> TPngChunk::Peek() {

@@ -40,7 +40,7 @@ reference=$(realpath "$reference")
 
 build=build-cross-$architecture
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$toolchain.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DQUENDREL_WINDOW=OFF -DQUENDREL_BENCHMARKS=OFF \
+  -DCMAKE_BUILD_TYPE=Release -DQUENDREL_WINDOW=OFF -DQUENDREL_VIDEO=OFF -DQUENDREL_BENCHMARKS=OFF \
   -DQUENDREL_REFERENCE_RENDER="$reference" >/dev/null
 cmake --build "$build" -j"$jobs"
 left_out=()

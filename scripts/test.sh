@@ -18,6 +18,6 @@ for architecture in arm64 i386; do
   scripts/cross-test.sh --quick "$architecture" build/tools/quendrel-render
 done
 
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUENDREL_SANITIZE=ON >/dev/null
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUENDREL_SANITIZE=ON -DQUENDREL_BENCHMARKS=OFF >/dev/null
 cmake --build build-sanitize -j"$jobs"
 ctest --test-dir build-sanitize --output-on-failure --timeout 300 -j"$jobs" --label-exclude '^(whole-tree|fuzz)$'

@@ -232,6 +232,9 @@ bool CanForbidNewThreads() {
 // A worker the system refuses means fewer threads: the sweep is drawn on those the pool has
 // already made, or on the calling thread alone, and draws what one thread draws.
 TEST(WorkerThreadsDeathTest, SweepsOnTheThreadsItCanHave) {
+#ifdef QUENDREL_TESTS_UNDER_EMULATOR
+  GTEST_SKIP() << "a death test runs the test program anew, which qemu-user cannot";
+#endif
   if (!CanForbidNewThreads())
     GTEST_SKIP() << "this process can neither limit its threads nor give up root's rights";
   GTEST_FLAG_SET(death_test_style, "threadsafe");

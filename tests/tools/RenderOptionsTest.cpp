@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "renderer/ParallelSweep.h"
+#include "renderer/WorkerThreads.h"
+
 namespace quendrel {
 namespace {
 
@@ -168,7 +171,11 @@ TEST(RenderOptions, RefusesSizesBeyondTheMemory) {
 // tile of 32 columns of a band. A memory that holds fewer threads than asked for draws on
 // those, down to one.
 TEST(RenderOptions, DrawsOnTheThreadsTheMemoryHolds) {
-  constexpr std::uint64_t Stack = 1040 << 10, Units = 4 * 65'752, Tile = 32 * 256;
+  // A worker's stack and what the C library keeps for it; the work units each thread has in
+  // hand, whose size follows the processor's pointers and alignment.
+  constexpr std::uint64_t Stack = 1040 << 10, Tile = 32 * 256;
+  ASSERT_EQ(WorkerThreadMemory(), Stack);
+  const std::uint64_t Units = ParallelSweepMemory(1);
   constexpr std::uint64_t Counts = 1'008'008, Png = 776'509;  // on one thread, as above
   const std::vector<std::string> counts = {"--size", "1000x1000", "--format", "counts"};
   const std::vector<std::string> png = {"--size", "1000x1000"};

@@ -15,12 +15,14 @@ trap 'rm -rf "$work"' EXIT
 compared=0
 failures=0
 
-# Runs both with the same arguments and compares standard output, standard error and status.
+# Runs both with the same arguments and compares standard output, standard error and status;
+# the kernel that --describe names is the processor's own and is left out.
 compare() {
   "$reference" "$@" >"$work/expected.out" 2>"$work/expected.err"
   local expected=$?
   "${emulator[@]}" "$render" "$@" >"$work/actual.out" 2>"$work/actual.err"
   local actual=$?
+  sed -i '/^kernel /d' "$work/expected.out" "$work/actual.out"
   compared=$((compared + 1))
   if [ "$expected" -ne "$actual" ] || ! cmp -s "$work/expected.out" "$work/actual.out" ||
     ! cmp -s "$work/expected.err" "$work/actual.err"; then
