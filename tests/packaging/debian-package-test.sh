@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Builds the Debian package as Debian's own tools do: dpkg-buildpackage, as a user who is not
-# root, in a clean copy of the tree. Twice, in different folders and time zones, the first with
-# the tests dh_auto_test runs and the second without; the two packages must be the same file.
-# Then lintian must find nothing to say and the package's own test must pass on its programs.
+# root, in a clean copy of the tree, twice, in different folders and time zones; the two
+# packages must be the same file. Then lintian must find nothing to say and the package's own
+# test must pass on its programs. The builds leave out the tests (nocheck), which the build tree
+# BUILD runs already; that dh_auto_test's selection of them holds every unit test that needs no
+# display and no window test is checked on that tree.
+#   debian-package-test.sh BUILD
 set -euo pipefail
+build=$1
 source=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -28,14 +32,18 @@ build_package() { # folder, time zone, build options
     dpkg-buildpackage -us -uc -b >"$work/$1.log" 2>&1) ||
     { tail -40 "$work/$1.log"; fail "dpkg-buildpackage in $1"; return 1; }
 }
-build_package first UTC "" || exit 1
+offline=$(ctest --test-dir "$build" -N -L offline | sed -n 's/^Total Tests: //p')
+[ "$offline" -gt 100 ] || fail "dh_auto_test would run $offline tests"
+! ctest --test-dir "$build" -N -L offline | grep -q 'MainWindow\|Xvfb' ||
+  fail "dh_auto_test would run a window test"
+
+build_package first UTC nocheck || exit 1
 build_package second/elsewhere Pacific/Kiritimati nocheck || exit 1
 
 first=$(ls "$work"/first/quendrel_*.deb)
 second=$(ls "$work"/second/elsewhere/quendrel_*.deb)
 echo "Package: $(basename "$first")"
 cmp -s "$first" "$second" || fail "two builds of one tree give different packages"
-grep -q 'tests passed' "$work/first.log" || fail "dh_auto_test ran no tests"
 
 status=0
 "${as_builder[@]}" lintian --fail-on error,warning "$first" >"$work/lintian" 2>&1 || status=$?
