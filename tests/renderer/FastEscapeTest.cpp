@@ -116,8 +116,8 @@ TEST_P(FastEscapeAgreesWithX87, NearTheLimitsOfTheSingleFormat) {
   ExpectAgreement(columns);
 }
 
-// The views the README shows, swept as the program sweeps them: the default view, mostly
-// inside, deep inside, and the middle 512 × 512 pixels of the 4096 × 4096 seahorse valley.
+// The views docs/performance.md measures, swept as the program sweeps them: the default view,
+// mostly inside, deep inside, and the middle 512 × 512 pixels of the 4096 × 4096 seahorse valley.
 struct TView {
   const char* name;
   double a;

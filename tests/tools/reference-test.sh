@@ -31,10 +31,10 @@ compare() {
   fi
 }
 
-# a, b, delta and size: the README's views (the seahorse valley's first 64 rows), views at random
-# places on the boundary of the set and random scales, deep zooms, views whose sweep overflows
-# in the first pixel, part of the way through or where its real part leaves the double range,
-# tiny and large coordinates, subnormal steps and steps leftwards and upwards.
+# a, b, delta and size: the views of docs/performance.md (the seahorse valley's first 64 rows),
+# views at random places on the boundary of the set and random scales, deep zooms, views whose
+# sweep overflows in the first pixel, part of the way through or where its real part leaves the
+# double range, tiny and large coordinates, subnormal steps and steps leftwards and upwards.
 views=(
   "-2.3 -1.3 0.005 769x559"
   "-0.75 -0.1 0.0002 769x559"
