@@ -1,5 +1,5 @@
 # Debian's cross compiler for arm64 with the multiarch libraries of the host (libpng-dev:arm64,
-# libtbb-dev:arm64, ...; scripts/install-deps.sh --cross arm64 installs them). The programs
+# libmpfr-dev:arm64, ...; scripts/install-deps.sh --cross arm64 installs them). The programs
 # built run under qemu-user, which the tests are run through.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)

@@ -1,5 +1,5 @@
 # Debian's cross compiler for i386 with the multiarch libraries of the host (libpng-dev:i386,
-# libtbb-dev:i386, ...; scripts/install-deps.sh --cross i386 installs them). The programs built
+# libmpfr-dev:i386, ...; scripts/install-deps.sh --cross i386 installs them). The programs built
 # run under qemu-user, which the tests are run through, whether or not the kernel runs 32-bit
 # programs itself.
 set(CMAKE_SYSTEM_NAME Linux)
