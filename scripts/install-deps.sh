@@ -14,6 +14,7 @@ packages=(
   xvfb xauth xdotool xclip x11-utils imagemagick openbox libx11-dev
   fonts-dejavu-core fonts-liberation fonts-wine
   desktop-file-utils mandoc help2man dpkg-dev debhelper file lintian devscripts appstream time
+  python3
 )
 
 architecture=""
