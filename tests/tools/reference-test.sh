@@ -112,6 +112,17 @@ for text in "${texts[@]}"; do
   compare --a "$text" --describe
 done
 compare --separator , --a -2,3 --b -1,3 --delta 0,005 --describe
+# The views of a zoom's frames, which its path computes in the machine's long double and its
+# libm: in, out, and from a view a few ulps wide out to a wide one.
+zooms=(
+  "--size 64x48 --to-a -0.74722 --to-b 0.1113 --to-delta 2e-5 --frames 300"
+  "--a -0.7525 --b 0.12 --delta 3e-6 --to-a -2.3 --to-b -1.3 --to-delta 0.005 --frames 500"
+  "--size 769x1 --a 0.2594272033454302 --b 0 --delta 7.605e-17 --to-a 0 --to-b 0 --to-delta 1e-3 --frames 400"
+)
+for zoom in "${zooms[@]}"; do
+  # shellcheck disable=SC2086 # the words of the zoom's arguments
+  compare $zoom --describe -o "$work/zoom.mkv"
+done
 
 echo "$compared comparisons, $failures failed"
 [ "$failures" -eq 0 ]
