@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch root as a user's `cmake --install` would, checks what
-# landed there, builds the Debian package and holds it to Debian's own checks: lintian,
-# hardening-check on its programs, the AppStream validator and man's warnings.
+# landed there, builds the Debian package with CPack, twice, and holds it to Debian's own
+# checks: lintian, hardening-check on its programs, the AppStream validator and man's warnings.
 set -euo pipefail
 build=$1
 work=$(mktemp -d)
@@ -44,6 +44,10 @@ done
 
 (cd "$build" && cpack -G DEB -B "$work/deb" >/dev/null) || fail "cpack"
 deb=$(ls "$work"/deb/quendrel_*.deb)
+# Packed again elsewhere, in another time zone, the package is the same file: its dates are the
+# release's, not the build's.
+(cd "$build" && TZ=Pacific/Kiritimati cpack -G DEB -B "$work/again/deb" >/dev/null) || fail "cpack again"
+cmp -s "$deb" "$(ls "$work"/again/deb/quendrel_*.deb)" || fail "two packs of one tree differ"
 echo "Package: $(basename "$deb")"
 dpkg-deb -c "$deb" | awk '{print "  " $6}'
 depends=$(dpkg-deb -f "$deb" Depends)
