@@ -30,7 +30,8 @@ double SweptPart(double first, double delta, int index) {
 // The significant digits of the text a field gets for the number.
 int Digits(double value) {
   const std::string text = *ShortestText(value, U',');
-  const std::string mantissa = text.substr(0, text.find('E'));
+  // Not text.find('E'): GCC 12 warns falsely of an over-read there.
+  const std::string mantissa(text.begin(), std::find(text.begin(), text.end(), 'E'));
   const auto first = mantissa.find_first_of("123456789");
   if (first == std::string::npos)
     return 1;
