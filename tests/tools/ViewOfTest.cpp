@@ -93,8 +93,10 @@ TEST_F(ViewOfTest, NamesTheFilesTextThatCannotBeUsedAndQuotesALongOneShort) {
 }
 
 TEST(ViewOfHelp, NamesTheLongestTextOfAView) {
-  EXPECT_NE(RenderUsage().find("at most " + std::to_string(PngViewTextBytes) + " bytes"),
-            std::string::npos);
+  std::string limit = "at most ";
+  limit += std::to_string(PngViewTextBytes);
+  limit += " bytes";
+  EXPECT_NE(RenderUsage().find(limit), std::string::npos);
 }
 
 }  // namespace
