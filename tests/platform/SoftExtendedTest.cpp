@@ -40,7 +40,9 @@ const char* NameOf(TOperation operation) {
   return "?";
 }
 
-TSoftExtended SoftResult(TOperation operation, TSoftExtended a, TSoftExtended b) {
+// The operation in the software type or on the x87 unit, whichever type the operands have.
+template <typename TNumber>
+TNumber Computed(TOperation operation, TNumber a, TNumber b) {
   switch (operation) {
     case TOperation::Sum:
       return a + b;
@@ -105,7 +107,7 @@ TEST(SoftExtended, EveryOperationAgreesWithTheMpfrModel) {
     const auto pair = operands.NextPair();
     const TExtendedBits a = pair.a, b = pair.b;
     for (const TOperation operation : Operations) {
-      const TExtendedBits result = BitsOf(SoftResult(operation, Soft(a), Soft(b)));
+      const TExtendedBits result = BitsOf(Computed(operation, Soft(a), Soft(b)));
       const TExtendedBits expected = oracle::Result(operation, a, b);
       failures.Expect(SameValue(result, expected), [&] {
         return testing::Message() << a << " " << NameOf(operation) << " " << b << " gives "
@@ -189,20 +191,6 @@ TEST(SoftExtended, StoresRoundAtTheEdgesOfTheDoubleAndSingleRanges) {
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-long double X87Result(TOperation operation, long double a, long double b) {
-  switch (operation) {
-    case TOperation::Sum:
-      return a + b;
-    case TOperation::Difference:
-      return a - b;
-    case TOperation::Product:
-      return a * b;
-    case TOperation::Quotient:
-      return a / b;
-  }
-  return 0;
-}
-
 // Against the x87 unit itself, bit for bit, NaNs included: a million pairs of operands of
 // every kind, every operation, comparison and store on them.
 TEST(SoftExtended, EveryOperationAgreesWithTheX87Unit) {
@@ -213,8 +201,8 @@ TEST(SoftExtended, EveryOperationAgreesWithTheX87Unit) {
     const TExtendedBits a = pair.a, b = pair.b;
     const long double x = oracle::X87ValueOf(a), y = oracle::X87ValueOf(b);
     for (const TOperation operation : Operations) {
-      const TExtendedBits result = BitsOf(SoftResult(operation, Soft(a), Soft(b)));
-      const TExtendedBits expected = BitsOf(X87Result(operation, x, y));
+      const TExtendedBits result = BitsOf(Computed(operation, Soft(a), Soft(b)));
+      const TExtendedBits expected = BitsOf(Computed(operation, x, y));
       failures.Expect(result == expected, [&] {
         return testing::Message() << a << " " << NameOf(operation) << " " << b << " gives "
                                   << result << ", not " << expected;
