@@ -43,7 +43,12 @@ build_package second/elsewhere Pacific/Kiritimati nocheck || exit 1
 first=$(ls "$work"/first/quendrel_*.deb)
 second=$(ls "$work"/second/elsewhere/quendrel_*.deb)
 echo "Package: $(basename "$first")"
-cmp -s "$first" "$second" || fail "two builds of one tree give different packages"
+if ! cmp -s "$first" "$second"; then
+  fail "two builds of one tree give different packages"
+  # Which of their files differ, to start the search for the cause with.
+  dpkg-deb -R "$first" "$work/first.unpacked" && dpkg-deb -R "$second" "$work/second.unpacked"
+  diff -rq "$work/first.unpacked" "$work/second.unpacked" | sed 's/^/  /'
+fi
 
 status=0
 "${as_builder[@]}" lintian --fail-on error,warning "$first" >"$work/lintian" 2>&1 || status=$?
