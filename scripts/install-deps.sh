@@ -7,14 +7,14 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config clang clang-format libclang-rt-14-dev
+  build-essential git procps xz-utils cmake g++ make pkg-config clang clang-format libclang-rt-14-dev
   qt6-base-dev qt6-translations-l10n libgl-dev libpng-dev libhwy-dev libmpfr-dev libgmp-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xclip x11-utils imagemagick openbox libx11-dev
   fonts-dejavu-core fonts-liberation fonts-wine
   desktop-file-utils mandoc help2man dpkg-dev debhelper file lintian devscripts appstream time
-  python3
+  python3 stress-ng
 )
 
 architecture=""
@@ -34,18 +34,30 @@ if [ "${1:-}" = "--cross" ]; then
   done
 fi
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-if [ -n "$architecture" ] && ! dpkg --print-foreign-architectures | grep -qx "$architecture"; then
-  $sudo dpkg --add-architecture "$architecture"
-fi
-
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
     missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+# A cross build's libraries are of an architecture dpkg must be told of first.
+new_architecture=""
+if [ -n "$architecture" ] && ! dpkg --print-foreign-architectures | grep -qx "$architecture"; then
+  new_architecture=$architecture
+fi
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    add=""
+    [ -z "$new_architecture" ] || add="dpkg --add-architecture $new_architecture && "
+    echo "install-deps.sh: packages are missing and there is no sudo; as root, run:" \
+      "${add}apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo="sudo"
+fi
+[ -z "$new_architecture" ] || $sudo dpkg --add-architecture "$new_architecture"
 
 echo "Installing: ${missing[*]}"
 apt=(apt-get -o DPkg::Lock::Timeout=600)

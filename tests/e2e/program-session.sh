@@ -2,8 +2,8 @@
 # window: starting it with given locale variables, comparing its drawing area with
 # quendrel-render's picture, and closing it.
 
-# Prints the id of the visible window titled exactly TITLE once there is one; fails after 10 s.
-visible_window() { timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | head -1; }
+# Prints the id of the visible window titled exactly TITLE once there is one.
+visible_window() { timeout "$patience" xdotool search --sync --onlyvisible --name "^$1\$" | head -1; }
 
 # Starts a command with the given locale variables and none of the caller's, and waits for
 # its window: start NAME [VARIABLE=VALUE...] -- COMMAND... The process id is left in

@@ -60,10 +60,13 @@ $(differing) pixels"
 
 # Holding Ctrl and the left button zooms in about the pointer for as long as it is held: after
 # it the step is smaller, and the drawing area is what quendrel-render draws from the texts then
-# in the fields. How much smaller depends on when the program saw the release, which a slow
-# build or a busy machine delays; the rate itself is tested on a test clock.
+# in the fields. The buttons are held until a frame has changed the picture, however long a
+# busy machine makes that take; the rate itself is tested on a test clock.
 dragged_delta=$delta
-xdotool mousemove --window "$window" 400 300 keydown ctrl mousedown 1 sleep 1 mouseup 1 keyup ctrl
+xdotool mousemove --window "$window" 400 300 keydown ctrl mousedown 1
+redrawn() { ! drawn; }
+wait_for redrawn || fail "holding Ctrl and the left button drew no new frame"
+xdotool mouseup 1 keyup ctrl
 held_zoomed() { [ "$(field_text 906 138)" != "$dragged_delta" ]; }
 wait_for held_zoomed || fail "holding Ctrl and the left button left delta at $dragged_delta"
 a=$(field_text 906 39)

@@ -25,7 +25,7 @@ fi
 DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb "$quendrel" "$@" 2>"$work/quendrel.log" &
 app=$!
 pids+=("$app")
-window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Quendrel$' | head -1) ||
+window=$(timeout "$patience" xdotool search --sync --onlyvisible --name '^Quendrel$' | head -1) ||
   { cat "$work/quendrel.log"; echo "FAIL: no window named Quendrel was mapped"; exit 1; }
 
 # The outer frame: the client area plus the frame the window manager reports, if any.
@@ -95,6 +95,10 @@ colours 8 10 769 559 | grep -q '(240,240,240)' || fail "the drawing area is not 
 
 cp "$work/screen.png" "$screenshot"
 if [ "$mode" = openbox ]; then
+  # Alt+F4 is openbox's, and it closes the window openbox has given the focus: until openbox
+  # has handled the window's mapping it closes nothing.
+  active() { xprop -root _NET_ACTIVE_WINDOW | grep -qi "# $(printf '0x%x' "$window")\$"; }
+  wait_for active || fail "openbox did not make the window the active one"
   xdotool key alt+F4
 else
   "$close_window" "$window" || fail "could not ask the window to close"

@@ -11,14 +11,17 @@ cleanup() {
 trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-# Polls a command for up to ten seconds.
+# Polls a command until it succeeds. What it waits for takes a second or less on a quiet
+# machine and can take many times as long on a loaded one; the bound is only there so that
+# a failure ends.
 wait_for() {
-  for _ in $(seq 100); do
-    "$@" && return 0
+  local deadline=$((SECONDS + patience))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
     sleep 0.1
   done
-  return 1
 }
+patience=120
 
 # Xvfb picks a free display itself and names it on the descriptor it is given. An X server
 # resets itself whenever its last client disconnects, and drops a client that connects while

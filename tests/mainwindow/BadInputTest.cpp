@@ -58,7 +58,7 @@ class BadInputTest : public QObject {
   void init() {
     form_ = std::make_unique<TForm1>();
     form_->show();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QVERIFY(QTest::qWaitForWindowActive(form_.get(), UnderAnyLoadMs));
     QVERIFY(CloseEveryBoxWhile([this] { Press(QStringLiteral("click")); }).isEmpty());
     QCOMPARE(FirstDifference(form_->PaintBox1->Picture(), defaultView_), QString());
   }

@@ -77,7 +77,7 @@ class ContinuousZoomTest : public QObject {
     navigator_->ContinuousZoom().SetClock([this] { return now_; });
     now_ = 100;
     form_->show();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QVERIFY(QTest::qWaitForWindowActive(form_.get(), UnderAnyLoadMs));
   }
   void cleanup() {
     navigator_.reset();
@@ -121,7 +121,7 @@ class ContinuousZoomTest : public QObject {
       const auto expected =
           ReadableZoomed(DefaultView, about.x(), about.y(), RateFor(held, direction));
       QVERIFY(expected);
-      QTRY_COMPARE(navigator_->Shown(), expected);
+      QTRY_COMPARE_WITH_TIMEOUT(navigator_->Shown(), expected, UnderAnyLoadMs);
       // The step follows the rate, whatever frames were drawn before, to within the half pixel
       // over the picture's width by which a readable view may part from the one aimed at.
       QVERIFY(std::fabs(expected->delta / (0.005L * RateFor(held, direction)) - 1) <= 0.5L / 767);
@@ -148,11 +148,11 @@ class ContinuousZoomTest : public QObject {
     QTest::mousePress(area, Qt::LeftButton, Qt::ControlModifier, QPoint(100, 100));
     now_ = 100.5;
     const auto first = ReadableZoomed(DefaultView, 100, 100, RateFor(0.5, -1));
-    QTRY_COMPARE(navigator_->Shown(), first);
+    QTRY_COMPARE_WITH_TIMEOUT(navigator_->Shown(), first, UnderAnyLoadMs);
     QTest::mouseMove(area, QPoint(500, 400));
     now_ = 101;
     const auto second = ReadableZoomed(*first, 500, 400, RateFor(0.5, -1));
-    QTRY_COMPARE(navigator_->Shown(), second);
+    QTRY_COMPARE_WITH_TIMEOUT(navigator_->Shown(), second, UnderAnyLoadMs);
     QTest::mouseRelease(area, Qt::LeftButton, Qt::ControlModifier, QPoint(500, 400));
     ExpectTheFieldsDrawn(*second);
   }
@@ -169,9 +169,9 @@ class ContinuousZoomTest : public QObject {
     QTest::mousePress(area, Qt::LeftButton, Qt::ControlModifier, QPoint(10, 10));
     now_ = 101;
     const auto drawn = ReadableZoomed(start, 10, 10, RateFor(1, -1));
-    QTRY_COMPARE(navigator_->Shown(), drawn);
+    QTRY_COMPARE_WITH_TIMEOUT(navigator_->Shown(), drawn, UnderAnyLoadMs);
     now_ = 103;
-    QTRY_VERIFY(!navigator_->ContinuousZoom().Zooming());
+    QTRY_VERIFY_WITH_TIMEOUT(!navigator_->ContinuousZoom().Zooming(), UnderAnyLoadMs);
     QCOMPARE(navigator_->Shown(), drawn);
     QTest::mouseRelease(area, Qt::LeftButton, Qt::ControlModifier, QPoint(10, 10));
     ExpectTheFieldsDrawn(*drawn);

@@ -24,7 +24,7 @@ class ErrorBoxTest : public QObject {
   void initTestCase() {
     form_ = &Application().CreateForm<TForm1>();
     form_->show();
-    QVERIFY(QTest::qWaitForWindowActive(form_));
+    QVERIFY(QTest::qWaitForWindowActive(form_, UnderAnyLoadMs));
   }
 
   void TitleComesFromTheExecutablesName_data() {
@@ -131,7 +131,7 @@ class ErrorBoxTest : public QObject {
     QVERIFY(ClickAndCloseAnyBox(form_->Button1).shown);
     bool timerFired = false;
     QTimer::singleShot(0, [&timerFired] { timerFired = true; });
-    QTRY_VERIFY(timerFired);
+    QTRY_VERIFY_WITH_TIMEOUT(timerFired, UnderAnyLoadMs);
     QVERIFY(ClickAndCloseAnyBox(form_->Button1).shown);
     QCOMPARE(runs, 2);
     QCOMPARE(form_->Edit1->text(), QStringLiteral("-2,3"));

@@ -98,10 +98,11 @@ class InfoPanelTest : public QObject {
     QVERIFY(!form_->horizontalScrollBar()->isVisible());
     QVERIFY(!form_->verticalScrollBar()->isVisible());
     form_->resize(1400, 900);
-    QTRY_COMPARE(panel_->geometry(), QRect(812, 265, client->width() - 812, 304));
+    QTRY_COMPARE_WITH_TIMEOUT(panel_->geometry(), QRect(812, 265, client->width() - 812, 304),
+                              UnderAnyLoadMs);
     QCOMPARE(form_->PaintBox1->geometry(), QRect(8, 10, 769, 559));
     form_->resize(900, 624);
-    QTRY_VERIFY(form_->horizontalScrollBar()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(form_->horizontalScrollBar()->isVisible(), UnderAnyLoadMs);
     QCOMPARE(client->minimumSize(), QSize(944, 569));
   }
 

@@ -20,7 +20,7 @@ class KeyboardTest : public QObject {
   void init() {
     form_ = std::make_unique<TForm1>();
     form_->show();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QVERIFY(QTest::qWaitForWindowActive(form_.get(), UnderAnyLoadMs));
     clicks_ = std::make_unique<QSignalSpy>(form_->Button1, &QAbstractButton::clicked);
   }
   void cleanup() {
@@ -131,8 +131,8 @@ class KeyboardTest : public QObject {
     auto* edit = static_cast<QLineEdit*>(Control(*form_, field));
     // Scrolled a little short of the right end and down from the top: room to scroll every way.
     form_->resize(500, 200);
-    QTRY_VERIFY(form_->verticalScrollBar()->isVisible());
-    QTRY_VERIFY(form_->horizontalScrollBar()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(form_->verticalScrollBar()->isVisible(), UnderAnyLoadMs);
+    QTRY_VERIFY_WITH_TIMEOUT(form_->horizontalScrollBar()->isVisible(), UnderAnyLoadMs);
     form_->horizontalScrollBar()->setValue(form_->horizontalScrollBar()->maximum() - 5);
     form_->verticalScrollBar()->setValue(10);
     const QRect shown(edit->mapTo(form_->viewport(), QPoint(0, 0)), edit->size());

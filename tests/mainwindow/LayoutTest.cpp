@@ -42,13 +42,13 @@ class LayoutTest : public QObject {
   void init() {
     form_ = std::make_unique<TForm1>();
     form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get(), UnderAnyLoadMs));
   }
   void cleanup() { form_.reset(); }
 
   void WindowHasItsStoredCaptionPlaceAndSize() {
     QCOMPARE(form_->windowTitle(), QStringLiteral("Quendrel"));
-    QTRY_COMPARE(form_->frameGeometry(), QRect(81, 221, 973, 628));
+    QTRY_COMPARE_WITH_TIMEOUT(form_->frameGeometry(), QRect(81, 221, 973, 628), UnderAnyLoadMs);
   }
 
   // The stored frame, 81,221 973 × 628, on screens of various available areas.
@@ -153,9 +153,10 @@ class LayoutTest : public QObject {
     QFETCH(bool, horizontal);
     QFETCH(bool, vertical);
     form_->resize(clientSize);
-    QTRY_COMPARE(form_->size(), clientSize);
-    QTRY_COMPARE(form_->horizontalScrollBar()->isVisible(), horizontal);
-    QTRY_COMPARE(form_->verticalScrollBar()->isVisible(), vertical);
+    QTRY_COMPARE_WITH_TIMEOUT(form_->size(), clientSize, UnderAnyLoadMs);
+    QTRY_COMPARE_WITH_TIMEOUT(form_->horizontalScrollBar()->isVisible(), horizontal,
+                              UnderAnyLoadMs);
+    QTRY_COMPARE_WITH_TIMEOUT(form_->verticalScrollBar()->isVisible(), vertical, UnderAnyLoadMs);
     QCOMPARE(form_->PaintBox1->geometry(), QRect(8, 10, 769, 559));
     QCOMPARE(form_->Button1->geometry(), QRect(864, 226, 80, 31));
     QCOMPARE(form_->Edit3->geometry(), QRect(876, 126, 61, 24));

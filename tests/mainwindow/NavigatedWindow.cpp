@@ -3,12 +3,13 @@
 #include <QTest>
 
 #include "tests/mainwindow/ErrorBoxWatcher.h"
+#include "tests/mainwindow/TestSuites.h"
 
 namespace quendrel {
 
 bool TNavigatedWindow::Show() {
   form.show();
-  return QTest::qWaitForWindowActive(&form);
+  return QTest::qWaitForWindowActive(&form, UnderAnyLoadMs);
 }
 
 bool TNavigatedWindow::Start(const QStringList& fields) {

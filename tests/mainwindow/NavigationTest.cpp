@@ -56,7 +56,7 @@ class NavigationTest : public QObject {
     form_ = std::make_unique<TForm1>();
     navigator_ = std::make_unique<TNavigator>(*form_);
     form_->show();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QVERIFY(QTest::qWaitForWindowActive(form_.get(), UnderAnyLoadMs));
     clicks_ = std::make_unique<QSignalSpy>(form_->Button1, &QAbstractButton::clicked);
   }
   void cleanup() {

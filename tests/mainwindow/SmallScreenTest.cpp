@@ -18,14 +18,14 @@ class SmallScreenTest : public QObject {
   void init() {
     form_ = std::make_unique<TForm1>();
     form_->show();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QVERIFY(QTest::qWaitForWindowActive(form_.get(), UnderAnyLoadMs));
   }
   void cleanup() { form_.reset(); }
 
   void TheFrameFillsTheAvailableArea() {
     const QRect available = form_->screen()->availableGeometry();
     QVERIFY2(available.width() < 973 && available.height() < 628, "the screen is not small");
-    QTRY_COMPARE(form_->frameGeometry(), available);
+    QTRY_COMPARE_WITH_TIMEOUT(form_->frameGeometry(), available, UnderAnyLoadMs);
     QVERIFY(form_->horizontalScrollBar()->isVisible());
     QCOMPARE(form_->PaintBox1->geometry(), QRect(8, 10, 769, 559));
     QCOMPARE(form_->Button1->geometry(), QRect(864, 226, 80, 31));

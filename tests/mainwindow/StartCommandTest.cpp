@@ -67,7 +67,7 @@ class StartCommandTest : public QObject {
     SetDecimalSeparator(U',');
     form_ = std::make_unique<TForm1>();
     form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get(), UnderAnyLoadMs));
   }
   void cleanup() {
     form_.reset();
@@ -185,7 +185,7 @@ class StartCommandTest : public QObject {
     const QImage picture = form_->PaintBox1->Picture();
     form_->hide();
     form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get(), UnderAnyLoadMs));
     form_->PaintBox1->repaint();
     QCOMPARE(FirstDifference(Shown(*form_->PaintBox1), picture), QString());
     QCOMPARE(form_->PaintBox1->Picture(), picture);

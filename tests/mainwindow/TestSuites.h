@@ -7,6 +7,10 @@
 
 namespace quendrel {
 
+// How long a test waits for what the event loop brings about: a moment on a quiet machine and
+// many times that on a loaded one. The bound is only there so that a failing test ends.
+constexpr int UnderAnyLoadMs = 120'000;
+
 int RunLayoutTests(int argc, char** argv);
 int RunKeyboardTests(int argc, char** argv);
 int RunErrorBoxTests(int argc, char** argv);

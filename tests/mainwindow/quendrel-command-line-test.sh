@@ -14,7 +14,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # object, it would end with Qt's fatal error instead, or, told to use another platform, run
 # its window until the timeout.
 without_display() {
-  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb timeout 10 "$quendrel" "$@"
+  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb timeout 120 "$quendrel" "$@"
 }
 
 # Usage: expect_answer LINE ARGUMENT...

@@ -39,7 +39,7 @@ expect_unopened() {
   local status=0
   # A core file would be written into the working folder.
   (cd "$work" && ulimit -c unlimited &&
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" timeout 20 "$quendrel" \
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" timeout 120 "$quendrel" \
       </dev/null >"$work/stdout" 2>"$work/stderr") || status=$?
   local what="with '$*'"
   [ "$status" -eq 1 ] || fail "$what: exit status $status, not 1: $(head -c 400 "$work/stderr")"

@@ -7,10 +7,12 @@
 # display and no window test is checked on that tree.
 #   debian-package-test.sh BUILD
 set -euo pipefail
-build=$1
+build=$(realpath "$1")
 source=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The builder may not read the folder the test is started in (a checkout in root's home).
+cd "$work"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 

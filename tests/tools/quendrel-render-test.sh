@@ -167,7 +167,7 @@ done
 # A pipe is written into, not replaced. (Devices are left out here: a quendrel-render that
 # replaced them, run as root, would break the machine's /dev.)
 mkfifo "$work/pipe"
-timeout 10 cat "$work/pipe" >"$work/piped.png" &
+timeout 120 cat "$work/pipe" >"$work/piped.png" &
 reader=$!
 "$render" --size 8x8 -o "$work/pipe" || fail "writing into a pipe exited $?"
 wait "$reader" || fail "the pipe's reader got no end of file"
@@ -186,7 +186,8 @@ for signal in TERM QUIT USR1 ALRM XCPU KILL; do
   rm -rf "$work/term" && mkdir "$work/term"
   (cd "$work/term" && ulimit -c 0 && exec "$render" "${long_view[@]}" -o view.counts) &
   drawing=$!
-  for _ in $(seq 100); do holds_output "$drawing" && break; sleep 0.1; done
+  deadline=$((SECONDS + 120))
+  until holds_output "$drawing" || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
   kill "-$signal" "$drawing"
   status=0
   wait "$drawing" || status=$?
@@ -342,7 +343,8 @@ if [ -n "${NO_UNNAMED_FILES:-}" ] && ! under_asan; then
   rm "$work/named/view.png"
   (cd "$work/named" && LD_PRELOAD=$NO_UNNAMED_FILES exec "$render" "${long_view[@]}" -o view.counts) &
   drawing=$!
-  for _ in $(seq 100); do [ -n "$(ls -A "$work/named")" ] && break; sleep 0.1; done
+  deadline=$((SECONDS + 120))
+  until [ -n "$(ls -A "$work/named")" ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
   ls -A "$work/named" | grep -q '^\.quendrel-' || fail "without unnamed files: no named temporary file"
   kill -TERM "$drawing"
   wait "$drawing" || true

@@ -157,7 +157,8 @@ for output in z.mkv z.webm %03d.png; do
     rm -rf "$work/term" && mkdir "$work/term"
     (cd "$work/term" && ulimit -c 0 && exec "$render" "${long_zoom[@]}" -o "$output") &
     drawing=$!
-    for _ in $(seq 100); do holds_files "$drawing" && break; sleep 0.1; done
+    deadline=$((SECONDS + 120))
+    until holds_files "$drawing" || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
     sleep 0.5
     kill "-$signal" "$drawing"
     status=0
@@ -172,7 +173,8 @@ if [ -n "${NO_UNNAMED_FILES:-}" ] && ! grep -q libasan <<<"$(ldd "$render")"; th
   rm -rf "$work/named" && mkdir "$work/named"
   (cd "$work/named" && LD_PRELOAD=$NO_UNNAMED_FILES exec "$render" "${long_zoom[@]}" -o %03d.png) &
   drawing=$!
-  for _ in $(seq 100); do [ "$(ls -A "$work/named" | wc -l)" -ge 400 ] && break; sleep 0.1; done
+  deadline=$((SECONDS + 120))
+  until [ "$(ls -A "$work/named" | wc -l)" -ge 400 ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
   [ "$(ls -A "$work/named" | grep -c '^\.quendrel-')" -eq 400 ] ||
     fail "without unnamed files: $(ls -A "$work/named" | wc -l) named temporary files, not 400"
   kill -TERM "$drawing"
