@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds the Debian package as Debian's own tools do: dpkg-buildpackage, as a user who is not
-# root, in a clean copy of the tree, twice, in different folders and time zones; the two
-# packages must be the same file. Then lintian must find nothing to say and the package's own
-# test must pass on its programs. The builds leave out the tests (nocheck), which the build tree
-# BUILD runs already; that dh_auto_test's selection of them holds every unit test that needs no
-# display and no window test is checked on that tree.
-#   debian-package-test.sh BUILD
+# Builds the Debian package as a packager does, with Debian's own tools, as a user who is not
+# root: the upstream tarball from scripts/make-orig-tarball.sh, then `dpkg-buildpackage` of a
+# clean copy of the tree, source and binary, with its unit tests; then, in another folder and
+# time zone, the binary package again from the source package alone, without the tests. The
+# two packages must be the same file; the first build must have run a test of every test
+# program it compiled; lintian, pedantic, must find nothing that debian/ does not explain; the
+# programs must carry Debian's hardening and stack clash and control-flow protection; and the
+# package's own test must pass on its programs.
+#   debian-package-test.sh
 set -euo pipefail
-build=$(realpath "$1")
 source=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -22,43 +23,84 @@ if [ "$(id -u)" -eq 0 ]; then
   chown nobody:nogroup "$work"
   as_builder=(setpriv --reuid=nobody --regid=nogroup --clear-groups "${as_builder[@]}")
 fi
-"${as_builder[@]}" mkdir "$work/home"
+"${as_builder[@]}" mkdir "$work/home" "$work/first" "$work/second"
 
-# The tree as a fresh clone holds it, with what is not committed yet but not the build trees.
-build_package() { # folder, time zone, build options
-  local tree="$work/$1/quendrel"
-  "${as_builder[@]}" mkdir -p "$tree"
-  git -C "$source" ls-files -z --cached --others --exclude-standard |
-    tar -C "$source" --null -T - -cf - | "${as_builder[@]}" tar -C "$tree" -xf -
-  (cd "$tree" && "${as_builder[@]}" TZ="$2" DEB_BUILD_OPTIONS="$3 parallel=$(nproc)" \
-    dpkg-buildpackage -us -uc -b >"$work/$1.log" 2>&1) ||
-    { tail -40 "$work/$1.log"; fail "dpkg-buildpackage in $1"; return 1; }
+# dpkg-buildpackage in FOLDER: time zone, build options, its own options.
+build_package() {
+  (cd "$1" && "${as_builder[@]}" TZ="$2" DEB_BUILD_OPTIONS="$3 parallel=$(nproc)" \
+    dpkg-buildpackage -us -uc "${@:4}" >"$work/$(basename "$(dirname "$1")").log" 2>&1) ||
+    { tail -40 "$work/$(basename "$(dirname "$1")").log"; fail "dpkg-buildpackage in $1"; return 1; }
 }
-offline=$(ctest --test-dir "$build" -N -L offline | sed -n 's/^Total Tests: //p')
-[ "$offline" -gt 100 ] || fail "dh_auto_test would run $offline tests"
-! ctest --test-dir "$build" -N -L offline | grep -q 'MainWindow\|Xvfb' ||
-  fail "dh_auto_test would run a window test"
 
-build_package first UTC nocheck || exit 1
-build_package second/elsewhere Pacific/Kiritimati nocheck || exit 1
+# The first build: the tree as a fresh clone holds it, with what is not committed yet but not
+# the build trees, beside its upstream tarball; the source package and the binary one.
+"$source/scripts/make-orig-tarball.sh" "$work/first" >/dev/null
+"${as_builder[@]}" mkdir "$work/first/quendrel"
+git -C "$source" ls-files -z --cached --others --exclude-standard |
+  tar -C "$source" --null -T - -cf - | "${as_builder[@]}" tar -C "$work/first/quendrel" -xf -
+build_package "$work/first/quendrel" UTC "" || exit 1
+
+# The second: from the source package alone, elsewhere, in another time zone, without tests.
+"${as_builder[@]}" dpkg-source -x "$work"/first/quendrel_*.dsc "$work/second/elsewhere" >/dev/null
+build_package "$work/second/elsewhere" Pacific/Kiritimati nocheck -b || exit 1
 
 first=$(ls "$work"/first/quendrel_*.deb)
-second=$(ls "$work"/second/elsewhere/quendrel_*.deb)
+second=$(ls "$work"/second/quendrel_*.deb)
 echo "Package: $(basename "$first")"
 if ! cmp -s "$first" "$second"; then
-  fail "two builds of one tree give different packages"
+  fail "the package built from the tree and the one built from the source package differ"
   # Which of their files differ, to start the search for the cause with.
   dpkg-deb -R "$first" "$work/first.unpacked" && dpkg-deb -R "$second" "$work/second.unpacked"
   diff -rq "$work/first.unpacked" "$work/second.unpacked" | sed 's/^/  /'
 fi
 
+# Every test program the build compiled is the command of a test that dh_auto_test ran, and
+# every test passed.
+tree=$(ls -d "$work"/first/quendrel/obj-*)
+ctest --test-dir "$tree" --show-only=json-v1 |
+  python3 -c 'import json, sys; print("\n".join(sorted({t["command"][0] for t in json.load(sys.stdin)["tests"]})))' \
+    >"$work/run-programs"
+find "$tree/tests" -type f -executable -printf '%p\n' | sort >"$work/built-programs"
+unrun=$(comm -23 "$work/built-programs" "$work/run-programs")
+[ -z "$unrun" ] || fail "test programs compiled and not run: $unrun"
+grep -q '^100% tests passed, 0 tests failed out of [1-9]' "$work/first.log" ||
+  fail "dh_auto_test: $(grep 'tests passed' "$work/first.log" || echo 'no tests ran')"
+
+# lintian, pedantic, on the source package and the binary one: what it finds is either
+# overridden in debian/, with the reason on the line above, or a failure.
 status=0
-"${as_builder[@]}" lintian --fail-on error,warning "$first" >"$work/lintian" 2>&1 || status=$?
+"${as_builder[@]}" lintian -I --pedantic --fail-on error,warning,info,pedantic \
+  "$work"/first/quendrel_*.dsc "$first" >"$work/lintian" 2>&1 || status=$?
 cat "$work/lintian"
-[ "$status" -eq 0 ] || fail "lintian reports errors or warnings"
+[ "$status" -eq 0 ] || fail "lintian reports tags that debian/ does not override"
+for overrides in "$source/debian/quendrel.lintian-overrides" "$source/debian/source/lintian-overrides"; do
+  awk '!/^#/ && previous !~ /^# ./ { bad = 1; print "  without a reason: " $0 } { previous = $0 }
+    END { exit bad }' "$overrides" || fail "a lintian override without its reason in $overrides"
+done
+
+# The programs carry Debian's hardening. hardening-check sees no control-flow protection in any
+# program linked on Debian 12, whose C start files carry no CET marks, nor stack clash
+# protection where no function has a frame large enough to probe; the compilers' own record
+# of their options, in the debugging symbols, shows both on every unit compiled, and main
+# begins with endbr64 all the same.
+dpkg-deb -x "$first" "$work/unpacked"
+dpkg-deb -x "$(ls "$work"/first/quendrel-dbgsym_*.*deb)" "$work/symbols"
+find "$work/symbols" -type f -exec readelf -z -p .debug_str {} \; 2>/dev/null |
+  grep -o 'GNU C++.*' | sort -u >"$work/producers" || true
+[ -s "$work/producers" ] || fail "no compile units in the debugging symbols"
+for option in -fstack-clash-protection -fcf-protection; do
+  ! grep -v -e "$option" "$work/producers" || fail "units compiled without $option (above)"
+done
+for program in "$work"/unpacked/usr/bin/* "$work"/unpacked/usr/libexec/quendrel/*; do
+  name=$(basename "$program")
+  hardening-check --quiet --nocfprotection "$program" || fail "$name: hardening"
+  id=$(readelf -n "$program" | sed -n 's/.*Build ID: //p')
+  main=$(nm "$work/symbols/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" | sed -n 's/^\([0-9a-f]*\) T main$/\1/p')
+  objdump -d --no-show-raw-insn --start-address="0x$main" --stop-address="$((0x$main + 4))" "$program" |
+    grep -q endbr64 || fail "$name: main does not begin with endbr64"
+done
 
 # The package's autopkgtest, on the programs the package holds.
-dpkg-deb -x "$first" "$work/unpacked"
 PATH="$work/unpacked/usr/bin:$PATH" AUTOPKGTEST_TMP="$work" sh "$source/debian/tests/reference-counts" ||
   fail "the package's reference counts"
 

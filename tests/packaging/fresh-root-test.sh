@@ -3,7 +3,7 @@
 # minbase), as root, in a checkout under root's home, which only root can read, with no
 # display: `scripts/run.sh` must build and draw the default view, then
 # `CI=true scripts/test.sh` must pass. Each command's time and its log's last lines are printed;
-# the whole logs stay in LOG-FOLDER. Needs root, debootstrap and Debian's mirror; takes about
+# the whole logs stay in LOG-FOLDER, and where a command fails, the root too. Needs root, debootstrap and Debian's mirror; takes about
 # an hour on 8 cores, so it is not part of the test command.
 #   tests/packaging/fresh-root-test.sh [LOG-FOLDER]
 set -euo pipefail
@@ -17,7 +17,8 @@ fi
 command -v debootstrap >/dev/null || apt-get install -y -qq debootstrap >/dev/null
 mkdir -p "$logs"
 root=$(mktemp -d /var/tmp/quendrel-fresh-root.XXXXXX)
-trap 'rm -rf --one-file-system "$root"' EXIT
+# The root's top folder is everybody's /, which mktemp made root's alone.
+chmod 755 "$root"
 
 echo "Making a Debian 12 root in $root"
 debootstrap --variant=minbase bookworm "$root" "$mirror" >"$logs/debootstrap.log" 2>&1 ||
@@ -60,5 +61,10 @@ for command in "scripts/run.sh" "env CI=true scripts/test.sh"; do
   [ "$status" -eq 0 ] || break
 done
 echo "$(in_root dpkg-query -W -f='.\n' | wc -l) packages installed in the root; logs in $logs"
-[ "$status" -eq 0 ] && echo "fresh root: both commands passed"
+if [ "$status" -eq 0 ]; then
+  rm -rf --one-file-system "$root"
+  echo "fresh root: both commands passed"
+else
+  echo "The root is kept for a look: $root"
+fi
 exit "$status"

@@ -58,6 +58,27 @@ done
 # The sweep's threads are the program's own.
 ! grep -q libtbb <<<"$depends" || fail "the package depends on oneTBB"
 
+# One description for every package and software centre: the Debian package's, CPack's and the
+# AppStream file's are the same text, the synopsis and then paragraph by paragraph.
+source=$(cd "$(dirname "$0")/../.." && pwd)
+sed -n '/^Description:/,$p' "$source/debian/control" | sed 's/^Description: //' >"$work/debian.description"
+dpkg-deb -f "$deb" Description >"$work/cpack.description"
+cmp -s "$work/debian.description" "$work/cpack.description" ||
+  fail "debian/control's description is not CPack's: $(diff "$work/debian.description" "$work/cpack.description")"
+# The AppStream file's summary and paragraphs, one line each, against the description's.
+python3 - "$root/share/metainfo/org.quendrel.Quendrel.metainfo.xml" >"$work/appstream.description" <<'PYTHON'
+import sys, xml.etree.ElementTree as tree
+component = tree.parse(sys.argv[1]).getroot()
+print(component.findtext("summary"))
+for paragraph in component.find("description").iter("p"):
+    print(" " + " ".join(paragraph.text.split()))
+PYTHON
+awk 'NR == 1 { print; next } /^ \.$/ { print line; line = ""; next }
+  { line = line (line == "" ? "" : " ") substr($0, 2) } END { print line }' "$work/debian.description" |
+  sed '2,$s/^/ /' >"$work/paragraphs.description"
+cmp -s "$work/paragraphs.description" "$work/appstream.description" ||
+  fail "the AppStream file's description is not the package's: $(diff "$work/paragraphs.description" "$work/appstream.description")"
+
 # lintian as Debian 12 has it: not one error or warning, and no override without the reason
 # for it on the line above.
 status=0
