@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The README's two commands as a new user meets them: in a fresh Debian 12 root (debootstrap,
-# minbase), as root, in a checkout under root's home, which only root can read, with no
-# display: `scripts/run.sh` must build and draw the default view, then
-# `CI=true scripts/test.sh` must pass. Each command's time and its log's last lines are printed;
-# the whole logs stay in LOG-FOLDER, and where a command fails, the root too. Needs root, debootstrap and Debian's mirror; takes about
-# an hour on 8 cores, so it is not part of the test command.
+# minbase), as root, in a clone of the tree's last commit under root's home, which only root
+# can read, with no display: `scripts/run.sh` must build and draw the default view, then
+# `CI=true scripts/test.sh` must pass. Each command's time and its log's last lines are
+# printed; the whole logs stay in LOG-FOLDER, and where a command fails, the root too. Needs
+# root, debootstrap and Debian's mirror; takes most of an hour on 8 cores, so it is not part of
+# the test command.
 #   tests/packaging/fresh-root-test.sh [LOG-FOLDER]
 set -euo pipefail
 source=$(cd "$(dirname "$0")/../.." && pwd)
@@ -31,10 +32,8 @@ deb http://deb.debian.org/debian-security bookworm-security main
 EOF
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 
-# The tree as a fresh clone holds it, with what is not committed yet but not the build trees.
-mkdir "$root/root/quendrel"
-git -C "$source" ls-files -z --cached --others --exclude-standard |
-  tar -C "$source" --null -T - -cf - | tar -C "$root/root/quendrel" -xf -
+# A clone of the tree's last commit, as a new user gets it.
+git clone -q --no-hardlinks "$source" "$root/root/quendrel"
 
 # Runs a command in the root, as root, with no display and a login's environment, in its own
 # mount and process namespaces, so that its mounts and its processes end with it.
