@@ -4,20 +4,27 @@
 # picture files run under qemu-user and its pictures held against the release build's, which
 # the x87 unit computes (scripts/cross-test.sh without --quick runs all of its tests); then the
 # unit and window tests again in a build with AddressSanitizer, LeakSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer. Each stage's time is printed as it ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
+started=$SECONDS
+stage() { echo "== $1: $(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s"; started=$SECONDS; }
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$jobs"
+stage "release build"
 ctest --test-dir build --output-on-failure --timeout 300 -j"$jobs"
+stage "release tests"
 
 for architecture in arm64 i386; do
   scripts/cross-test.sh --quick "$architecture" build/tools/quendrel-render
+  stage "$architecture build and tests under qemu-user"
 done
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUENDREL_SANITIZE=ON -DQUENDREL_BENCHMARKS=OFF >/dev/null
 cmake --build build-sanitize -j"$jobs"
+stage "sanitizer build"
 ctest --test-dir build-sanitize --output-on-failure --timeout 300 -j"$jobs" --label-exclude '^(whole-tree|fuzz)$'
+stage "sanitizer tests"
