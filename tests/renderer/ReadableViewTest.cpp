@@ -210,6 +210,10 @@ INSTANTIATE_TEST_SUITE_P(
         TAction{"drag deep in", Deep, TKind::Drag, 10, 10, 60, 40, 1, 49, 26},
         TAction{"click on a mirrored view", Mirrored, TKind::Click, 10, 20, 0, 0, 1, 9, 9},
         TAction{"drag on a mirrored view", Mirrored, TKind::Drag, 10, 20, 110, 70, 1, 49, 11},
+        // The rectangle's edge is the double of a short decimal (0,12, -2,29), which holds it.
+        TAction{"drag from the top row deep in", Seahorse, TKind::Drag, 460, 1, 493, 45, 1, 50, 12},
+        TAction{"drag from a column whose point is short", Default, TKind::Drag, 3, 14, 145, 117, 1,
+                49, 12},
         TAction{"pan of texts typed long", Typed, TKind::Pan, 5, -9, 0, 0, 1, 50, 30}),
     [](const testing::TestParamInfo<TAction>& row) {
       std::string name = row.param.name;
