@@ -75,14 +75,14 @@ std::optional<double> Stored(const std::string& text) {
 
 // The decimals in [lo, hi] that are multiples of 10^power but not of 10^(power + 1), the few
 // next to target, with the fewest significant digits first and, among as many, the nearest
-// first. Powers of ten are not exact in binary, so a decimal near an end of the interval may
-// fall just outside it; the caller holds every candidate to the exact bounds.
+// first. A decimal is not its double: 0.12 reads as a double just below 0.12, so where an end
+// of the interval is that double, the decimal lies just outside while its double is the end
+// itself. The multiples one past either end are taken too; powers of ten are not exact in
+// binary either, and the caller holds every candidate to the exact bounds.
 std::vector<TDecimal> DecimalsAt(int power, long double lo, long double hi, long double target) {
   std::vector<TDecimal> decimals;
   const long double unit = std::pow(10.0L, static_cast<long double>(power));
-  const long double first = std::ceil(lo / unit), last = std::floor(hi / unit);
-  if (first > last)
-    return decimals;
+  const long double first = std::ceil(lo / unit) - 1, last = std::floor(hi / unit) + 1;
   // The multiples on either side of target, and their neighbours, within the interval.
   const long double near = std::clamp(std::floor(target / unit), first, last);
   for (long double multiple = std::max(first, near - 1); multiple <= std::min(last, near + 2);

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QWindow>
@@ -153,23 +154,41 @@ class InfoPanelTest : public QObject {
 
   // For each pixel the point the sweep's own additions reach, in the shortest texts, and the
   // count of the picture there; nothing outside the computed pixels or once the pointer has
-  // left the drawing area.
+  // left the drawing area. With a button held, as while a rectangle is dragged, the pointer's
+  // moves beyond the picture reach the drawing area too.
   void ItShowsThePointUnderThePointer_data() {
     QTest::addColumn<QPoint>("pixel");
     QTest::addColumn<bool>("inside");
-    QTest::newRow("the first pixel") << QPoint(1, 1) << true;
-    QTest::newRow("the origin") << QPoint(461, 261) << true;
-    QTest::newRow("count 17") << QPoint(300, 300) << true;
-    QTest::newRow("the last pixel") << QPoint(768, 558) << true;
-    QTest::newRow("near the cusp") << QPoint(524, 272) << true;
-    QTest::newRow("column 0") << QPoint(0, 100) << false;
-    QTest::newRow("row 0") << QPoint(100, 0) << false;
+    QTest::addColumn<bool>("held");
+    QTest::newRow("the first pixel") << QPoint(1, 1) << true << false;
+    QTest::newRow("the origin") << QPoint(461, 261) << true << false;
+    QTest::newRow("count 17") << QPoint(300, 300) << true << false;
+    QTest::newRow("the last pixel") << QPoint(768, 558) << true << false;
+    QTest::newRow("near the cusp") << QPoint(524, 272) << true << false;
+    QTest::newRow("column 0") << QPoint(0, 100) << false << false;
+    QTest::newRow("row 0") << QPoint(100, 0) << false << false;
+    QTest::newRow("the row past the last, a button held") << QPoint(100, 559) << false << true;
+    QTest::newRow("the column past the last, a button held") << QPoint(769, 100) << false << true;
   }
   void ItShowsThePointUnderThePointer() {
     QFETCH(QPoint, pixel);
     QFETCH(bool, inside);
+    QFETCH(bool, held);
     StartWith({"-2,3", "-1,3", "0,005"});
     const QImage before = form_->PaintBox1->grab().toImage();
+    if (held) {
+      QWindow* window = form_->windowHandle();
+      MoveTo(QPoint(400, 300));
+      QTest::mousePress(window, Qt::LeftButton, {}, WindowPoint(QPoint(400, 300)));
+      QVERIFY(!panel_->PointText().isEmpty());
+      MoveTo(pixel);
+      const QString shown = panel_->PointText();
+      // Esc ends the rectangle, so that the release zooms into none.
+      QTest::keyClick(form_, Qt::Key_Escape);
+      QTest::mouseRelease(window, Qt::LeftButton, {}, WindowPoint(pixel));
+      QCOMPARE(shown, QString());
+      return;
+    }
     MoveTo(pixel);
     if (!inside) {
       QCOMPARE(panel_->PointText(), QString());
@@ -192,6 +211,35 @@ class InfoPanelTest : public QObject {
     // Over the panel, the pointer has left the drawing area.
     MoveTo(QPoint(900, 400));
     QCOMPARE(panel_->PointText(), QString());
+  }
+
+  // A position between pixels, where a fractional device-pixel ratio puts the pointer (device
+  // pixel 451 is at 300,67 at a ratio of 1,5), lies in the pixel it is over. Qt 6.4 rounds the
+  // position it gives the drawing area to whole pixels, so the position is sent to it here as
+  // a Qt that keeps the fraction would send it.
+  void APointerBetweenPixelsIsOverThePixelItLiesIn_data() {
+    QTest::addColumn<QPointF>("pointer");
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("inside") << QPointF(451, 451) / 1.5 << QPoint(300, 300) << true;
+    QTest::newRow("the last pixel") << QPointF(1153, 838) / 1.5 << QPoint(768, 558) << true;
+    QTest::newRow("column 0") << QPointF(1, 150) / 1.5 << QPoint(0, 100) << false;
+  }
+  void APointerBetweenPixelsIsOverThePixelItLiesIn() {
+    QFETCH(QPointF, pointer);
+    QFETCH(QPoint, pixel);
+    QFETCH(bool, inside);
+    StartWith({"-2,3", "-1,3", "0,005"});
+    QMouseEvent move(QEvent::MouseMove, pointer, form_->PaintBox1->mapToGlobal(pointer),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(form_->PaintBox1, &move);
+    if (!inside) {
+      QCOMPARE(panel_->PointText(), QString());
+      return;
+    }
+    const QStringList lines = panel_->PointText().split(u'\n');
+    QCOMPARE(ValueOf(lines, "Re"), Text(SweptPart(DefaultView.a, DefaultView.delta, pixel.x())));
+    QCOMPARE(ValueOf(lines, "Im"), Text(SweptPart(DefaultView.b, DefaultView.delta, pixel.y())));
   }
 
   // A new picture is shown under the pointer where it stands.
@@ -228,11 +276,14 @@ class InfoPanelTest : public QObject {
   }
 
  private:
-  // Moves the pointer over the drawing area's pixel as the window system does, into the window.
-  void MoveTo(QPoint pixel) {
-    QWindow* window = form_->windowHandle();
-    QTest::mouseMove(window, window->mapFromGlobal(form_->PaintBox1->mapToGlobal(pixel)));
+  // The point of the window at the drawing area's pixel.
+  QPoint WindowPoint(QPoint pixel) const {
+    return form_->windowHandle()->mapFromGlobal(form_->PaintBox1->mapToGlobal(pixel));
   }
+
+  // Moves the pointer over the drawing area's pixel as the window system does, into the window,
+  // with the buttons pressed so far held.
+  void MoveTo(QPoint pixel) { QTest::mouseMove(form_->windowHandle(), WindowPoint(pixel)); }
 
   void StartWith(const QStringList& fields) { QVERIFY(window_->Start(fields)); }
 

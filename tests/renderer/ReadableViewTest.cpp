@@ -210,6 +210,13 @@ INSTANTIATE_TEST_SUITE_P(
         TAction{"drag deep in", Deep, TKind::Drag, 10, 10, 60, 40, 1, 49, 26},
         TAction{"click on a mirrored view", Mirrored, TKind::Click, 10, 20, 0, 0, 1, 9, 9},
         TAction{"drag on a mirrored view", Mirrored, TKind::Drag, 10, 20, 110, 70, 1, 49, 11},
+        // The rectangle's edge is the double of a short decimal (0,12, -2,29), which holds it.
+        TAction{"drag from the top row deep in", Seahorse, TKind::Drag, 460, 1, 493, 45, 1, 50, 12},
+        TAction{"drag from a column whose point is short", Default, TKind::Drag, 3, 14, 145, 117, 1,
+                49, 12},
+        // The additions take the top row to -0,27000000000000579, which b = -0,27 leaves out.
+        TAction{"drag from a row the additions take just past -0,27", Default, TKind::Drag, 635,
+                422, 526, 207, 1, 50, 11},
         TAction{"pan of texts typed long", Typed, TKind::Pan, 5, -9, 0, 0, 1, 50, 30}),
     [](const testing::TestParamInfo<TAction>& row) {
       std::string name = row.param.name;
@@ -231,6 +238,36 @@ TEST(ReadableView, ADragNearTheMiddleGetsShortTexts) {
   EXPECT_EQ(*ShortestText(readable->a, U','), "-0,31");
   EXPECT_EQ(*ShortestText(readable->b, U','), "0,04499");
   EXPECT_EQ(*ShortestText(readable->delta, U','), "0,000808");
+}
+
+// At the edge of the single range, a view a fraction of a pixel from one that Start draws whole
+// may reach beyond the range: here the shorter a of each aimed view would take the last point of
+// its sweep past FLT_MAX + 2¹⁰³. The readable view is then one that Start draws whole, still
+// within the tolerance.
+TEST(ReadableView, AtTheEdgeOfTheSingleRangeItIsAViewStartDrawsWhole) {
+  const struct {
+    TAction action;
+    double shorterA;
+  } cases[] = {
+      {{"pan to the left", {2.6338e38, 0, 1e35, 769, 559}, TKind::Pan, -1, 0, 0, 0, 1, 19, 19},
+       2.635e38},
+      {{"a click", {1.0688e38, 0, 4e35, 769, 559}, TKind::Click, 400, 279, 0, 0, 1, 33, 33},
+       1.867e38},
+  };
+  for (const auto& [action, shorterA] : cases) {
+    SCOPED_TRACE(action.name);
+    const auto aimed = Aimed(action);
+    const auto readable = Readable(action);
+    ASSERT_TRUE(aimed && readable);
+    TView shorter = *aimed;
+    shorter.a = shorterA;
+    ASSERT_TRUE(KeepsTheTolerance(action, *aimed, shorter));
+    ASSERT_FALSE(Offered(shorter));
+    EXPECT_TRUE(Offered(*readable));
+    EXPECT_TRUE(KeepsTheTolerance(action, *aimed, *readable));
+    EXPECT_EQ(Digits(*aimed), action.aimedDigits);
+    EXPECT_EQ(Digits(*readable), action.digits);
+  }
 }
 
 TEST(ReadableView, NothingAimedIsNothingReadable) {

@@ -150,13 +150,25 @@ void MakeWorkers(int workers) {
 }
 
 // No thread can be made any more: root gives up its rights for those of nobody, whose threads
-// the limit counts, as it counts no thread of root.
+// the limit counts, as it counts no thread of root. The hard limit stays, for AllowNewThreads.
 bool ForbidNewThreads() {
   if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
                          setresuid(65534, 65534, 65534) != 0))
     return false;
-  const rlimit none{0, 0};
-  return setrlimit(RLIMIT_NPROC, &none) == 0;
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NPROC, &limit) != 0)
+    return false;
+  limit.rlim_cur = 0;
+  return setrlimit(RLIMIT_NPROC, &limit) == 0;
+}
+
+// Threads can be made again, after ForbidNewThreads.
+bool AllowNewThreads() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NPROC, &limit) != 0)
+    return false;
+  limit.rlim_cur = limit.rlim_max;
+  return setrlimit(RLIMIT_NPROC, &limit) == 0;
 }
 
 struct TSwept {
@@ -240,6 +252,54 @@ TEST(WorkerThreadsDeathTest, SweepsOnTheThreadsItCanHave) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   for (const int workers : {0, 1, 3})
     EXPECT_EXIT(SweepWithoutNewThreads(workers), testing::ExitedWithCode(0), "")
+        << workers << " workers made before";
+}
+
+// A group of threads threads whose tasks wait until all of them are handed out: whatever the
+// timing, the workers that take tasks hold them, and the pool is asked for threads − 1 workers.
+void RunAGroupNeeding(int threads) {
+  TTaskGroup group(threads);
+  std::latch handedOut(1);
+  for (int k = 0; k < threads; ++k)
+    group.Run([&handedOut] { handedOut.wait(); });
+  handedOut.count_down();
+  group.Wait();
+}
+
+// Run in a process of its own: the pool, holding workers workers, is refused one more; once the
+// system makes threads again, a group that needs one more makes it. Ends with 0 where the
+// process then holds exactly the workers asked for.
+[[noreturn]] void RefusedThenAllowed(int workers) {
+  MakeWorkers(workers);
+  if (!ForbidNewThreads()) {
+    std::fprintf(stderr, "the limit on threads could not be set\n");
+    std::_Exit(2);
+  }
+  RunAGroupNeeding(workers + 2);
+  if (!AllowNewThreads()) {
+    std::fprintf(stderr, "the limit on threads could not be lifted\n");
+    std::_Exit(2);
+  }
+  RunAGroupNeeding(workers + 2);
+  const int threads = ThreadsOfTheProcess();
+  if (threads != workers + 2) {
+    std::fprintf(stderr, "%d threads, not %d\n", threads, workers + 2);
+    std::_Exit(1);
+  }
+  std::_Exit(0);
+}
+
+// The pool counts no worker that the system refused: once threads can be made again, it makes
+// the next one asked for rather than wait for one that does not exist.
+TEST(WorkerThreadsDeathTest, CountsNoWorkerTheSystemRefused) {
+#ifdef QUENDREL_TESTS_UNDER_EMULATOR
+  GTEST_SKIP() << "a death test runs the test program anew, which qemu-user cannot";
+#endif
+  if (!CanForbidNewThreads())
+    GTEST_SKIP() << "this process can neither limit its threads nor give up root's rights";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const int workers : {0, 1, 3})
+    EXPECT_EXIT(RefusedThenAllowed(workers), testing::ExitedWithCode(0), "")
         << workers << " workers made before";
 }
 

@@ -97,6 +97,10 @@ TEST(RenderOptions, RejectsBadCommandLinesNamingTheCulprit) {
       {{"--size", "10"}, "--size: '10' is not a size WxH of positive whole numbers"},
       {{"--size", "99999999999x1"},
        "--size: '99999999999x1' is not a size WxH of positive whole numbers"},
+      {{"--size", "1x1073741824", "--scale", "2"},
+       "--scale: 1x1073741824 at 2 times has more than 2147483647 pixels a side"},
+      {{"--size", "1073741824x1", "--scale", "2"},
+       "--scale: 1073741824x1 at 2 times has more than 2147483647 pixels a side"},
       {{"--format", "jpeg"}, "--format: 'jpeg' is neither png nor counts"},
       {{"--threads", "0"}, "--threads: '0' is not a number of threads from 1 to 256"},
       {{"--threads", "257"}, "--threads: '257' is not a number of threads from 1 to 256"},
@@ -117,6 +121,17 @@ TEST(RenderOptions, RejectsBadCommandLinesNamingTheCulprit) {
       EXPECT_EQ(error.what(), message);
     }
   }
+}
+
+// --scale takes a side up to the most a PNG can have, in either direction; a side of 2³¹ is
+// refused (RejectsBadCommandLinesNamingTheCulprit).
+TEST(RenderOptions, ScalesSidesUpToTheMostAPngCanHave) {
+  const TRenderOptions tall = ParseRenderOptions({"--size", "1x1073741823", "--scale", "2"});
+  EXPECT_EQ(tall.width, 2);
+  EXPECT_EQ(tall.height, 2147483646);
+  const TRenderOptions wide = ParseRenderOptions({"--size", "1073741823x1", "--scale", "2"});
+  EXPECT_EQ(wide.width, 2147483646);
+  EXPECT_EQ(wide.height, 2);
 }
 
 // The check comes before anything is allocated: a vector beyond the memory would not fail on
