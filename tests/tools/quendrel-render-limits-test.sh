@@ -60,11 +60,18 @@ under_asan() { grep -q libasan <<<"$(ldd "$render")"; }
 # dynamic loader cannot map the libraries).
 # Usage: smallest_limit OPTION (-v or -d)
 smallest_limit() {
-  local limit=1000
-  until bash -c "ulimit $1 $limit && exec \"\$@\"" - "$render" --describe >/dev/null 2>&1; do
-    limit=$((limit + 100))
+  starts() { bash -c "ulimit $1 $2 && exec \"\$@\"" - "$render" --describe >/dev/null 2>&1; }
+  # Doubled until it starts, then halved between the last limit too small and the first enough.
+  local low=1000 high=1000
+  until starts "$1" "$high"; do
+    low=$high
+    high=$((high * 2))
   done
-  echo "$limit"
+  while [ $((high - low)) -gt 100 ]; do
+    local middle=$(((low + high) / 200 * 100))
+    if starts "$1" "$middle"; then high=$middle; else low=$middle; fi
+  done
+  echo "$high"
 }
 
 # Memory: the address space and the data segment, from what the program needs to start up to
