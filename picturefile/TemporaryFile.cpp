@@ -41,25 +41,17 @@ std::string RandomName(const std::string& folder) {
 std::atomic<TTemporaryFile::TPendingName*> pending = nullptr;
 std::mutex pendingChanges;
 
-void RemovePendingAndEnd(int signal) {
+void RemovePending() {
   for (const TTemporaryFile::TPendingName* entry = pending; entry; entry = entry->next)
     unlink(entry->name);
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
 }
 
 void RemoveOnEndingSignals(TTemporaryFile::TPendingName& entry) {
-  {
-    const std::lock_guard lock(pendingChanges);
-    entry.next = pending.load();
-    pending = &entry;
-  }
-  for (const int signal : EndingSignals) {
-    struct sigaction action {};
-    sigaction(signal, nullptr, &action);
-    if (action.sa_handler == SIG_DFL)
-      std::signal(signal, RemovePendingAndEnd);
-  }
+  static std::once_flag removalAdded;
+  std::call_once(removalAdded, [] { BeforeEndingSignalsEnd(RemovePending); });
+  const std::lock_guard lock(pendingChanges);
+  entry.next = pending.load();
+  pending = &entry;
 }
 
 // No signal handler runs between the two steps of giving a file its name, so that none ends

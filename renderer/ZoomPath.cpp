@@ -59,22 +59,35 @@ std::optional<TView> TZoomPath::View(int frame) const {
                    first_.delta * std::exp(t * logRatio_), first_.width, first_.height);
 }
 
+std::string ZoomViewLine(const TView& view) {
+  return ShortestText(view.a, U'.').value() + ' ' + ShortestText(view.b, U'.').value() + ' ' +
+         ShortestText(view.delta, U'.').value() + '\n';
+}
+
 std::string ZoomViewsList(const TZoomPath& path) {
   std::string list;
-  for (int frame = 0; frame < path.Frames(); ++frame) {
-    const TView view = path.View(frame).value();
-    list += ShortestText(view.a, U'.').value() + ' ' + ShortestText(view.b, U'.').value() + ' ' +
-            ShortestText(view.delta, U'.').value() + '\n';
-  }
+  for (int frame = 0; frame < path.Frames(); ++frame)
+    list += ZoomViewLine(path.View(frame).value());
   return list;
+}
+
+bool DrawnWhole(const TView& view) {
+  return !TBandSweep(view.a, view.b, view.delta, view.width, view.height).Overflows();
 }
 
 std::optional<int> FirstFrameNotDrawnWhole(const TZoomPath& path) {
   for (int frame = 0; frame < path.Frames(); ++frame) {
     const auto view = path.View(frame);
-    if (!view || TBandSweep(view->a, view->b, view->delta, view->width, view->height).Overflows())
+    if (!view || !DrawnWhole(*view))
       return frame;
   }
+  return std::nullopt;
+}
+
+std::optional<int> EndNotDrawnWhole(const TZoomPath& path) {
+  for (const int frame : {0, path.Frames() - 1})
+    if (!DrawnWhole(path.View(frame).value()))
+      return frame;
   return std::nullopt;
 }
 

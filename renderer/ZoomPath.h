@@ -49,13 +49,26 @@ class TZoomPath {
   long double logRatio_;  // ln(last step / first step)
 };
 
-// The list of a zoom's views that is written beside its video: a line a frame, its a, b and
-// delta as the shortest texts with a decimal point, so that quendrel-render redraws any frame
-// from its line.
+// The line that the list of a zoom's views, written beside its video, holds for a frame: its a,
+// b and delta as the shortest texts with a decimal point, so that quendrel-render redraws the
+// frame from its line.
+std::string ZoomViewLine(const TView& view);
+
+// That list, a line a frame.
 std::string ZoomViewsList(const TZoomPath& path);
 
+// Whether the view's sweep draws every pixel, overflowing nowhere.
+bool DrawnWhole(const TView& view);
+
 // The first frame of the path whose view is not offered or whose sweep overflows somewhere, so
-// that it would not be drawn whole; nothing where every frame is.
+// that it would not be drawn whole; nothing where every frame is. It draws nothing, but it
+// takes every frame's view, which for a long zoom is work of its own.
 std::optional<int> FirstFrameNotDrawnWhole(const TZoomPath& path);
+
+// The same for the first and the last frame alone, at once for any length: each edge of a frame
+// moves steadily from the first frame's to the last's (a and the far edge are both linear in
+// r^t), so a frame between them overflows only where rounding takes an edge past the single
+// range right beside one of them. What draws the frames still checks each.
+std::optional<int> EndNotDrawnWhole(const TZoomPath& path);
 
 }  // namespace quendrel

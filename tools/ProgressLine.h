@@ -2,8 +2,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 namespace quendrel {
+
+// What the progress line says after done of frames in so many seconds: the rate and the time
+// left only once a frame is done to tell them by.
+std::string ProgressText(int done, int frames, double seconds);
 
 // A line on the standard error that tells how far a long run has come: frames done, frames a
 // second and the time left, rewritten in place at most a few times a second. Only on a

@@ -17,7 +17,7 @@ const char* const ZoomUsage =
   --to-delta NUMBER   first view's), read with the same separator
   --to-view FILE      take the zoom's last view from a PNG, as --view-of does the first;
                       --to-a, --to-b and --to-delta override it
-  --frames N          the zoom's number of frames, at least 2
+  --frames N          the zoom's number of frames, 2 to 2147483647
   --seconds S         or its length in seconds, at --fps frames a second
   --fps F             frames a second of a video, 1 to 1000 (default 30)
 )";
@@ -32,10 +32,13 @@ FILE.webm is VP9 and FILE.mp4 H.264 (even sizes only), both in 4:2:0. Beside a v
 FILE.views lists the frames' views, a line a frame ("a b delta", with a decimal point),
 from which quendrel-render draws any frame again. A name with one number field, such as
 frames/%05d.png, gives a PNG a frame, numbered from 1, each naming its view. Without -o a
-zoom goes to quendrel.mkv. The files appear together once all are complete, or not at
-all; on a terminal a progress line tells the frames done, frames a second and the time
-left. --describe prints the list of the views. A zoom that cannot be drawn whole (a frame
-that would overflow), a codec that FFmpeg lacks or a size it does not take exit with 2.
+zoom goes to quendrel.mkv. A video and its list appear together once both are complete,
+or not at all; each PNG of a sequence appears whole as soon as it is done, and a sequence
+cut short keeps the frames before and says how many. The frames' views are taken as they
+are drawn, so any length starts at once; on a terminal a progress line tells the frames
+done, frames a second and the time left. --describe prints the list of the views. A zoom
+that cannot be drawn whole (a frame that would overflow), a codec that FFmpeg lacks or a
+size it does not take exit with 2.
 )";
 
 namespace {
@@ -64,7 +67,8 @@ int FramesOfSeconds(const std::string& text, int fps) {
     throw TUsageError("--seconds: " + text + " s at " + std::to_string(fps) +
                       " frames a second make fewer than 2 frames, the least a zoom takes");
   if (frames > std::numeric_limits<int>::max())
-    throw TUsageError("--seconds: " + text + " s make too many frames");
+    throw TUsageError("--seconds: " + text + " s at " + std::to_string(fps) +
+                      " frames a second make more than 2147483647 frames, the most a zoom takes");
   return static_cast<int>(frames);
 }
 
@@ -150,7 +154,7 @@ void FinishZoomOptions(TRenderOptions& options, const TNumberReader& parseNumber
     throw TUsageError("--frames and --seconds: a zoom's length is given by one of them");
   if (zoom.frames)
     zoom.frameCount = ParseWhole("--frames", *zoom.frames, 2, std::numeric_limits<int>::max(),
-                                 "a number of frames, at least 2");
+                                 "a number of frames from 2 to 2147483647");
   else if (zoom.seconds)
     zoom.frameCount = FramesOfSeconds(*zoom.seconds, zoom.fps);
   else

@@ -1,14 +1,14 @@
 #include "ZoomRender.h"
 
-#include <sys/resource.h>
-
 #include <cstdio>
-#include <memory>
-#include <vector>
+#include <new>
+#include <stdexcept>
+#include <string>
 
 #include "AvailableMemory.h"
 #include "ProgressLine.h"
 #include "picturefile/BandedPng.h"
+#include "picturefile/EndingSignals.h"
 #include "picturefile/OutputFile.h"
 #include "picturefile/VideoCodec.h"
 #include "platform/core/Exceptions.h"
@@ -42,52 +42,76 @@ void CheckZoomMemory(const TRenderOptions& options, std::uint64_t bytes) {
 
 namespace {
 
-// Every frame's file is opened before the first is drawn, each holding a descriptor until all
-// are named: the process may hold as many as its hard limit allows.
-void AllowAllOpenFiles() {
-  struct rlimit limit;
-  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-    limit.rlim_cur = limit.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &limit);
+std::string FramesWritten(int written, int frames) {
+  return std::to_string(written) + " of " + std::to_string(frames) + " frames written";
+}
+
+std::string FrameOverflows(int frame) {
+  return "frame " + std::to_string(frame + 1) + " of the zoom would overflow (" +
+         EOverflow().Message() + ")";
+}
+
+// A failure after some frames were written says how many, with the status its cause has.
+[[noreturn]] void FailAfter(int written, int frames) {
+  if (written == 0)
+    throw;
+  const std::string count = "; " + FramesWritten(written, frames);
+  try {
+    throw;
+  } catch (const TWriteError& error) {
+    throw TWriteError(error.Path(), error.Reason() + count);
+  } catch (const TUsageError& error) {
+    throw TUsageError(error.what() + count);
+  } catch (const std::bad_alloc&) {
+    throw TUsageError("not enough memory for a picture of that size" + count);
+  } catch (const std::exception& error) {
+    throw std::runtime_error(error.what() + count);
   }
 }
 
 // Each frame is a PNG that names its view in the first view's separator, as quendrel-render
-// writes the PNG of a single view.
+// writes the PNG of a single view. A frame's file takes its name as soon as it is written, so
+// that a sequence cut short keeps every frame done before, each whole, and only one file is
+// open at a time however long the sequence is.
 void RenderPngs(const TRenderOptions& options, const TZoomPath& path,
                 const TFramePattern& pattern) {
   const auto separator = SoleCharacterOf(options.texts.separator).value();
   CheckZoomMemory(options, TBandSweep::Memory(options.height) +
                                TBandedPng::Memory(options.width, options.height));
-  AllowAllOpenFiles();
-  std::vector<std::unique_ptr<TOutputFile>> files;
-  for (int frame = 0; frame < path.Frames(); ++frame)
-    files.push_back(std::make_unique<TOutputFile>(pattern.Name(frame + 1)));
   TProgressLine progress(path.Frames());
-  for (int frame = 0; frame < path.Frames(); ++frame) {
-    const TView view = path.View(frame).value();
-    const TBandSweep sweep(view.a, view.b, view.delta, view.width, view.height, options.kernel);
-    TBandedPng png(sweep);
-    const TPngView texts{ShortestText(view.a, separator).value(),
-                         ShortestText(view.b, separator).value(),
-                         ShortestText(view.delta, separator).value(), options.texts.separator};
-    files[static_cast<std::size_t>(frame)]->Write(
-        [&](std::FILE* file) { png.Write(file, PngViewTexts(texts), options.threads); });
-    progress.Show(frame + 1);
+  TEndingSignalNote endedEarly;
+  int written = 0;
+  try {
+    for (; written < path.Frames(); ++written) {
+      const TView view = path.View(written).value();
+      const TBandSweep sweep(view.a, view.b, view.delta, view.width, view.height, options.kernel);
+      if (sweep.Overflows())
+        throw TUsageError(FrameOverflows(written));
+      TBandedPng png(sweep);
+      const TPngView texts{ShortestText(view.a, separator).value(),
+                           ShortestText(view.b, separator).value(),
+                           ShortestText(view.delta, separator).value(), options.texts.separator};
+      TOutputFile file(pattern.Name(written + 1));
+      file.Write(
+          [&](std::FILE* out) { png.Write(out, PngViewTexts(texts), options.threads); });
+      // A signal that ends the program meets the frame named and counted, or neither.
+      const TEndingSignalsHeldBack held;
+      file.Finish();
+      endedEarly.Set("quendrel-render: ended by a signal; " +
+                     FramesWritten(written + 1, path.Frames()));
+      progress.Show(written + 1);
+    }
+  } catch (...) {
+    FailAfter(written, path.Frames());
   }
-  std::vector<TOutputFile*> together;
-  for (const auto& file : files)
-    together.push_back(file.get());
-  FinishTogether(together);
 }
 
 }  // namespace
 
 void RenderZoom(const TRenderOptions& options, char** arguments) {
   const TZoomPath path = PathOf(options);
-  if (const auto frame = FirstFrameNotDrawnWhole(path))
-    throw TUsageError("frame " + std::to_string(*frame + 1) + " of the zoom would overflow (" +
-                      EOverflow().Message() + "); a zoom is drawn whole or not at all");
+  if (const auto frame = EndNotDrawnWhole(path))
+    throw TUsageError(FrameOverflows(*frame) + "; a zoom is drawn whole or not at all");
   if (const auto codec = VideoCodecOf(options.output))
     RenderZoomVideo(options, path, *codec, arguments);
   else
@@ -95,7 +119,15 @@ void RenderZoom(const TRenderOptions& options, char** arguments) {
 }
 
 void DescribeZoom(const TRenderOptions& options) {
-  std::fputs(ZoomViewsList(PathOf(options)).c_str(), stdout);
+  const TZoomPath path = PathOf(options);
+  if (const auto frame = EndNotDrawnWhole(path))
+    throw TUsageError(FrameOverflows(*frame) + "; a zoom is drawn whole or not at all");
+  for (int frame = 0; frame < path.Frames(); ++frame) {
+    const TView view = path.View(frame).value();
+    if (!DrawnWhole(view))
+      throw TUsageError(FrameOverflows(frame));
+    std::fputs(ZoomViewLine(view).c_str(), stdout);
+  }
 }
 
 }  // namespace quendrel

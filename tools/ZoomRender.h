@@ -11,10 +11,12 @@ struct TRenderOptions;
 
 // Draws the zoom the options ask for and writes it: every frame a PNG named by the output's
 // pattern, or all of them as a video with the list of their views beside it (FILE.views).
-// Whatever cannot be drawn or written is told before the first frame is drawn: a frame that
-// would overflow, a size beyond the memory available, a codec FFmpeg lacks or a size it does
-// not take (TUsageError), a file that cannot be written (TWriteError). The files appear
-// together, whole, or not at all.
+// The views are taken as the frames are drawn, so that any length starts at once. Told before
+// the first frame is drawn: an end of the zoom that would overflow, a size beyond the memory
+// available, a codec FFmpeg lacks or a size it does not take (TUsageError), a file that cannot
+// be written (TWriteError). A video and its list appear together, whole, or not at all; each
+// frame of a PNG sequence appears whole as it is done, and a sequence cut short keeps those
+// before it and says how many they are.
 void RenderZoom(const TRenderOptions& options, char** arguments);
 
 // Writes the zoom as a video. FFmpeg's libraries take some 150 MiB of address space once
@@ -28,7 +30,8 @@ void RenderZoomVideo(const TRenderOptions& options, const TZoomPath& path, TVide
 // Raises TUsageError where a zoom needs more bytes than the memory available.
 void CheckZoomMemory(const TRenderOptions& options, std::uint64_t bytes);
 
-// Prints the list of the zoom's views, a line a frame, and draws nothing.
+// Prints the list of the zoom's views, a line a frame, as they are taken, and draws nothing;
+// stops where a frame would overflow, as the drawing would.
 void DescribeZoom(const TRenderOptions& options);
 
 }  // namespace quendrel

@@ -34,8 +34,11 @@ void RenderZoomVideo(const TRenderOptions& options, const TZoomPath& path, TVide
         },
         options.threads, options.kernel);
   });
-  const std::string list = ZoomViewsList(path);
-  views.Write([&](std::FILE* file) { std::fputs(list.c_str(), file); });
+  // A line at a time, so that the list takes no memory however long the zoom is.
+  views.Write([&](std::FILE* file) {
+    for (int frame = 0; frame < path.Frames(); ++frame)
+      std::fputs(ZoomViewLine(path.View(frame).value()).c_str(), file);
+  });
   TOutputFile* const together[] = {&video, &views};
   FinishTogether(together);
 }

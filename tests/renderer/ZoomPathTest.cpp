@@ -159,5 +159,30 @@ TEST(ZoomPath, AFrameViewIsTheReadableViewOfTheNearestDoublesWhereTheyAreOffered
           TView{-0.30982944344706587, 0.044999999999993406, 0.0008078994614003597, 769, 559}));
 }
 
+// Paths at the edge of the single range, which every coordinate of a sweep must stay within:
+// whether the ends alone say that some frame would not be drawn whole, the check of every frame
+// agrees.
+TEST(ZoomPath, ItsEndsTellWhetherAFrameBetweenWouldNotBeDrawnWhole) {
+  const struct {
+    const char* name;
+    TView first;
+    TView last;
+    int frames;
+    bool whole;
+  } cases[] = {
+      {"all within", {3.3e38, 0, 1e34, 100, 80}, {3.2e38, 0, 1e33, 100, 80}, 50, true},
+      {"zooming out to the edge", {3.3e38, 0, 1e30, 100, 80}, {3.3e38, 0, 9e34, 100, 80}, 50, true},
+      {"zooming out past it", {3.3e38, 0, 1e30, 100, 80}, {3.3e38, 0, 2e35, 100, 80}, 50, false},
+      {"zooming in from beyond it", {0, 3.3e38, 1e36, 60, 80}, {0, 3.3e38, 1e30, 60, 80}, 40, false},
+      {"the default view", Default, {-0.74722, 0.1113, 2e-5, 769, 559}, 60, true},
+  };
+  for (const auto& [name, first, last, frames, whole] : cases) {
+    SCOPED_TRACE(name);
+    const TZoomPath path(first, last, frames);
+    EXPECT_EQ(!FirstFrameNotDrawnWhole(path), whole);
+    EXPECT_EQ(!EndNotDrawnWhole(path), whole);
+  }
+}
+
 }  // namespace
 }  // namespace quendrel

@@ -97,11 +97,15 @@ expect_failure() {
   [ -z "$(ls -A "$dir")" ] || fail "$*: left $(ls -A "$dir")"
 }
 to=(--to-delta 0.001)
-expect_failure 2 "--frames: '1' is not a number of frames, at least 2" "${to[@]}" --frames 1 -o z.mkv
-expect_failure 2 "--frames: '0' is not a number of frames, at least 2" "${to[@]}" --frames 0 -o z.mkv
+for frames in 1 0 2147483648 -3; do
+  expect_failure 2 "--frames: '$frames' is not a number of frames from 2 to 2147483647" "${to[@]}" \
+    --frames "$frames" -o z.mkv
+done
 expect_failure 2 "--seconds: 0.04 s at 30 frames a second make fewer than 2 frames, the least a zoom takes" \
   "${to[@]}" --seconds 0.04 -o z.mkv
 expect_failure 2 "--seconds: 'soon' is not a length in seconds" "${to[@]}" --seconds soon -o z.mkv
+expect_failure 2 "--seconds: 3e6 s at 1000 frames a second make more than 2147483647 frames, the most a zoom takes" \
+  "${to[@]}" --seconds 3e6 --fps 1000 -o z.mkv
 expect_failure 2 "--fps: '0' is not a number of frames a second from 1 to 1000" \
   "${to[@]}" --seconds 1 --fps 0 -o z.mkv
 expect_failure 2 "--frames and --seconds: a zoom's length is given by one of them" \
@@ -114,8 +118,14 @@ expect_failure 2 "--to-delta: a zoom takes steps that are normal numbers, neithe
 expect_failure 2 "--to-delta: the two views' steps have opposite signs, and no zoom turns a picture round" \
   --to-delta -0.001 --frames 5 -o z.mkv
 expect_failure 2 "'0,001' ist kein gültiger Gleitkommawert." --to-delta 0,001 --frames 5 -o z.mkv
-expect_failure 2 "frame 5 of the zoom would overflow (Gleitkommaüberlauf); a zoom is drawn whole or not at all" \
-  --a 0 --b 0 --delta 0.01 --to-delta 1e38 --size 8x8 --frames 5 -o z.mkv
+for output in z.mkv %02d.png; do
+  for frames in 5 2147483647; do
+    expect_failure 2 "frame $frames of the zoom would overflow (Gleitkommaüberlauf); a zoom is drawn whole or not at all" \
+      --a 0 --b 0 --delta 0.01 --to-delta 1e38 --size 8x8 --frames "$frames" -o "$output"
+  done
+done
+expect_failure 2 "frame 1 of the zoom would overflow (Gleitkommaüberlauf); a zoom is drawn whole or not at all" \
+  --a 0 --b 0 --delta 1e38 --to-delta 0.01 --size 8x8 --frames 5 --describe
 for output in z.png frames/z.png "%s.png" "%d-%d.png" "%x.png" "-"; do
   expect_failure 2 "-o: a zoom is written to a video ending in .mkv, .webm or .mp4, or to PNGs named by a pattern with one number field (frames/%05d.png), not '$output'" \
     "${to[@]}" --frames 5 -o "$output"
@@ -148,11 +158,11 @@ status=0
   fail "beyond the file size limit: $status, $(cat "$work/err")"
 [ -z "$(ls -A "$work/limit")" ] || fail "beyond the file size limit: left $(ls -A "$work/limit")"
 
-# Ended by a signal while it draws, even one no program can catch, a zoom leaves nothing: no
-# frame, no video, no list. The drawing has begun once its files are open.
+# Ended by a signal while it draws, even one no program can catch, a video leaves nothing:
+# neither the video nor its list. The drawing has begun once its files are open.
 long_zoom=(--a -0.75 --b -0.1 --delta 1e-3 --to-delta 1e-6 --size 1000x1000 --frames 400)
 holds_files() { ls -l "/proc/$1/fd" 2>/dev/null | grep -q "$work/term"; }
-for output in z.mkv z.webm %03d.png; do
+for output in z.mkv z.webm; do
   for signal in TERM KILL; do
     rm -rf "$work/term" && mkdir "$work/term"
     (cd "$work/term" && ulimit -c 0 && exec "$render" "${long_zoom[@]}" -o "$output") &
@@ -167,22 +177,75 @@ for output in z.mkv z.webm %03d.png; do
     [ -z "$(ls -A "$work/term")" ] || fail "$output, SIG$signal: left $(ls -A "$work/term")"
   done
 done
-# Where the file system has no unnamed files, every frame waits under a name of its own, and
-# a terminated zoom removes them all.
-if [ -n "${NO_UNNAMED_FILES:-}" ] && ! grep -q libasan <<<"$(ldd "$render")"; then
-  rm -rf "$work/named" && mkdir "$work/named"
-  (cd "$work/named" && LD_PRELOAD=$NO_UNNAMED_FILES exec "$render" "${long_zoom[@]}" -o %03d.png) &
+
+# Every file in the folder is a whole frame: the PNG quendrel-render draws of its texts.
+whole_frames() {
+  local png
+  for png in "$1"/*.png; do
+    [ -f "$png" ] || continue
+    "$render" --view-of "$png" --size "$2" -o "$work/again.png" 2>/dev/null &&
+      cmp -s "$work/again.png" "$png" || return 1
+  done
+}
+# A PNG sequence of any length starts at once and writes each frame whole as it is done;
+# ended by a signal, it keeps those, says how many (where the signal can be caught) and
+# leaves nothing half-written.
+endless=(--a -2.3 --b -1.3 --delta 0.005 --to-delta 1e-6 --size 64x48 --frames 2147483647)
+for signal in TERM KILL; do
+  rm -rf "$work/term" && mkdir "$work/term"
+  (cd "$work/term" && ulimit -c 0 && exec "$render" "${endless[@]}" -o %010d.png 2>"$work/err") &
   drawing=$!
   deadline=$((SECONDS + 120))
-  until [ "$(ls -A "$work/named" | wc -l)" -ge 400 ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
-  [ "$(ls -A "$work/named" | grep -c '^\.quendrel-')" -eq 400 ] ||
-    fail "without unnamed files: $(ls -A "$work/named" | wc -l) named temporary files, not 400"
+  until [ -e "$work/term/0000000003.png" ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.05; done
+  kill "-$signal" "$drawing"
+  status=0
+  wait "$drawing" || status=$?
+  written=$(ls "$work/term" | wc -l)
+  [ "$status" -eq $((128 + $(kill -l "$signal"))) ] && [ "$written" -ge 3 ] ||
+    fail "an endless sequence, SIG$signal: exited $status with $written frames"
+  [ -z "$(ls -A "$work/term" | grep -v '^[0-9]\{10\}\.png$')" ] && whole_frames "$work/term" 64x48 ||
+    fail "an endless sequence, SIG$signal: left $(ls -A "$work/term" | tail -3), not whole frames"
+  if [ "$signal" = TERM ]; then
+    [ "$(cat "$work/err")" = "quendrel-render: ended by a signal; $written of 2147483647 frames written" ] ||
+      fail "an endless sequence, SIG$signal: said '$(cat "$work/err")' with $written frames"
+  fi
+done
+# Where the file system has no unnamed files, a frame waits under a name of its own while it
+# is drawn, and a terminated sequence removes it.
+if [ -n "${NO_UNNAMED_FILES:-}" ] && ! grep -q libasan <<<"$(ldd "$render")"; then
+  rm -rf "$work/named" && mkdir "$work/named"
+  (cd "$work/named" && LD_PRELOAD=$NO_UNNAMED_FILES exec "$render" "${long_zoom[@]}" -o %03d.png 2>/dev/null) &
+  drawing=$!
+  deadline=$((SECONDS + 120))
+  until ls -A "$work/named" | grep -q '^\.quendrel-' || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.05; done
   kill -TERM "$drawing"
   wait "$drawing" || true
-  [ -z "$(ls -A "$work/named")" ] || fail "without unnamed files: left $(ls -A "$work/named" | wc -l) files"
+  [ -z "$(ls -A "$work/named" | grep -v '^[0-9]\{3\}\.png$')" ] && whole_frames "$work/named" 1000x1000 ||
+    fail "without unnamed files: left $(ls -A "$work/named" | tail -3)"
 else
   echo "skipped: a file system without unnamed files"
 fi
+
+# A sequence longer than the open files allowed writes every frame; a frame that cannot be
+# written stops it, keeping the frames before and saying how many, with the status of its cause.
+rm -rf "$work/many" && mkdir "$work/many"
+(cd "$work/many" && ulimit -n 1024 &&
+  exec "$render" --a -2.3 --b -1.3 --delta 0.005 --to-delta 1e-6 --size 8x6 --frames 1300 -o %04d.png) ||
+  fail "1300 frames under 1024 open files: exited $?"
+[ "$(ls "$work/many" | wc -l)" -eq 1300 ] || fail "1300 frames under 1024 open files: $(ls "$work/many" | wc -l) written"
+rm -rf "$work/stuck" && mkdir -p "$work/stuck/03.png/inside"
+status=0
+(cd "$work/stuck" && exec "$render" "${zoom[@]}" --frames 5 -o %02d.png 2>"$work/err") || status=$?
+[ "$status" -eq 1 ] && [ "$(cat "$work/err")" = "quendrel-render: cannot write 03.png: Is a directory; 2 of 5 frames written" ] ||
+  fail "a frame that cannot be written: $status, $(cat "$work/err")"
+[ "$(ls "$work/stuck")" = "$(printf '01.png\n02.png\n03.png')" ] && whole_frames "$work/stuck" 48x36 ||
+  fail "a frame that cannot be written: left $(ls "$work/stuck")"
+
+# --describe of any length prints its first lines at once.
+status=0
+timeout 120 "$render" "${endless[@]}" --describe | head -3 >"$work/described" || status=$?
+[ "$(wc -l <"$work/described")" -eq 3 ] && [ "$(head -1 "$work/described")" = "-2.3 -1.3 0.005" ] ||
+  fail "describing an endless zoom: $status, $(cat "$work/described")"
 
 [ "$failures" -eq 0 ] && echo "quendrel-render zooms: all checks passed"
 exit "$failures"
