@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -82,13 +83,18 @@ void WriteZoomVideo(const TZoomPath& path, TVideoWriter& writer, std::FILE* file
       held.lock();
     }
   };
+  std::optional<int> overflowing;
   for (int frame = 0; frame < path.Frames() && !cancelled; ++frame) {
     if (!waitFor([&] { return written > frame - Frames; }))
       break;
     const TView view = path.View(frame).value();
-    TBandSweep(view.a, view.b, view.delta, view.width, view.height, kernel)
-        .CountRows(0, view.height, buffers[static_cast<std::size_t>(frame % Frames)].data(),
-                   threads);
+    const TBandSweep sweep(view.a, view.b, view.delta, view.width, view.height, kernel);
+    if (sweep.Overflows()) {
+      overflowing = frame;
+      break;
+    }
+    sweep.CountRows(0, view.height, buffers[static_cast<std::size_t>(frame % Frames)].data(),
+                    threads);
     int done = 0;
     {
       const std::lock_guard held(lock);
@@ -98,7 +104,7 @@ void WriteZoomVideo(const TZoomPath& path, TVideoWriter& writer, std::FILE* file
     }
     cancelled = !progress(done);
   }
-  if (!cancelled)
+  if (!cancelled && !overflowing)
     waitFor([&] { return false; });
   {
     const std::lock_guard held(lock);
@@ -108,6 +114,8 @@ void WriteZoomVideo(const TZoomPath& path, TVideoWriter& writer, std::FILE* file
   encoder.join();
   if (failure)
     std::rethrow_exception(failure);
+  if (overflowing)
+    throw TFrameNotDrawnWhole(*overflowing);
   if (cancelled)
     throw EAbort();
   progress(written);

@@ -5,6 +5,7 @@
 
 #include "BandSweep.h"
 #include "ReadableView.h"
+#include "platform/core/Exceptions.h"
 #include "platform/core/ShortestText.h"
 
 namespace quendrel {
@@ -70,6 +71,11 @@ std::string ZoomViewsList(const TZoomPath& path) {
     list += ZoomViewLine(path.View(frame).value());
   return list;
 }
+
+TFrameNotDrawnWhole::TFrameNotDrawnWhole(int frame)
+    : std::runtime_error("frame " + std::to_string(frame + 1) + " of the zoom would overflow (" +
+                         EOverflow().Message() + ")"),
+      frame_(frame) {}
 
 bool DrawnWhole(const TView& view) {
   return !TBandSweep(view.a, view.b, view.delta, view.width, view.height).Overflows();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "ViewGeometry.h"
@@ -56,6 +57,16 @@ std::string ZoomViewLine(const TView& view);
 
 // That list, a line a frame.
 std::string ZoomViewsList(const TZoomPath& path);
+
+// A frame of a zoom that would not be drawn whole; what() names it and the overflow.
+class TFrameNotDrawnWhole : public std::runtime_error {
+ public:
+  explicit TFrameNotDrawnWhole(int frame);
+  int Frame() const { return frame_; }
+
+ private:
+  int frame_;
+};
 
 // Whether the view's sweep draws every pixel, overflowing nowhere.
 bool DrawnWhole(const TView& view);

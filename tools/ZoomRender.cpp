@@ -46,11 +46,6 @@ std::string FramesWritten(int written, int frames) {
   return std::to_string(written) + " of " + std::to_string(frames) + " frames written";
 }
 
-std::string FrameOverflows(int frame) {
-  return "frame " + std::to_string(frame + 1) + " of the zoom would overflow (" +
-         EOverflow().Message() + ")";
-}
-
 // A failure after some frames were written says how many, with the status its cause has.
 [[noreturn]] void FailAfter(int written, int frames) {
   if (written == 0)
@@ -86,7 +81,7 @@ void RenderPngs(const TRenderOptions& options, const TZoomPath& path,
       const TView view = path.View(written).value();
       const TBandSweep sweep(view.a, view.b, view.delta, view.width, view.height, options.kernel);
       if (sweep.Overflows())
-        throw TUsageError(FrameOverflows(written));
+        throw TUsageError(TFrameNotDrawnWhole(written).what());
       TBandedPng png(sweep);
       const TPngView texts{ShortestText(view.a, separator).value(),
                            ShortestText(view.b, separator).value(),
@@ -111,7 +106,7 @@ void RenderPngs(const TRenderOptions& options, const TZoomPath& path,
 void RenderZoom(const TRenderOptions& options, char** arguments) {
   const TZoomPath path = PathOf(options);
   if (const auto frame = EndNotDrawnWhole(path))
-    throw TUsageError(FrameOverflows(*frame) + "; a zoom is drawn whole or not at all");
+    throw TUsageError(std::string(TFrameNotDrawnWhole(*frame).what()) + DrawnWholeOrNotAtAll);
   if (const auto codec = VideoCodecOf(options.output))
     RenderZoomVideo(options, path, *codec, arguments);
   else
@@ -121,11 +116,11 @@ void RenderZoom(const TRenderOptions& options, char** arguments) {
 void DescribeZoom(const TRenderOptions& options) {
   const TZoomPath path = PathOf(options);
   if (const auto frame = EndNotDrawnWhole(path))
-    throw TUsageError(FrameOverflows(*frame) + "; a zoom is drawn whole or not at all");
+    throw TUsageError(std::string(TFrameNotDrawnWhole(*frame).what()) + DrawnWholeOrNotAtAll);
   for (int frame = 0; frame < path.Frames(); ++frame) {
     const TView view = path.View(frame).value();
     if (!DrawnWhole(view))
-      throw TUsageError(FrameOverflows(frame));
+      throw TUsageError(TFrameNotDrawnWhole(frame).what());
     std::fputs(ZoomViewLine(view).c_str(), stdout);
   }
 }

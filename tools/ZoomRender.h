@@ -27,6 +27,9 @@ void RenderZoom(const TRenderOptions& options, char** arguments);
 void RenderZoomVideo(const TRenderOptions& options, const TZoomPath& path, TVideoCodec codec,
                      char** arguments);
 
+// What the line of a zoom refused for a frame that would overflow ends with.
+inline constexpr char DrawnWholeOrNotAtAll[] = "; a zoom is drawn whole or not at all";
+
 // Raises TUsageError where a zoom needs more bytes than the memory available.
 void CheckZoomMemory(const TRenderOptions& options, std::uint64_t bytes);
 

@@ -25,15 +25,24 @@ void RenderZoomVideo(const TRenderOptions& options, const TZoomPath& path, TVide
   TOutputFile video(options.output);
   TOutputFile views(options.output + ".views");
   TProgressLine progress(path.Frames());
+  // A frame that would overflow is told as the ends of the zoom are, after the writing stops.
+  std::optional<int> overflowing;
   video.Write([&](std::FILE* file) {
-    WriteZoomVideo(
-        path, *writer, file,
-        [&](int done) {
-          progress.Show(done);
-          return true;
-        },
-        options.threads, options.kernel);
+    try {
+      WriteZoomVideo(
+          path, *writer, file,
+          [&](int done) {
+            progress.Show(done);
+            return true;
+          },
+          options.threads, options.kernel);
+    } catch (const TFrameNotDrawnWhole& refused) {
+      overflowing = refused.Frame();
+    }
   });
+  if (overflowing)
+    throw TUsageError(std::string(TFrameNotDrawnWhole(*overflowing).what()) +
+                      DrawnWholeOrNotAtAll);
   // A line at a time, so that the list takes no memory however long the zoom is.
   views.Write([&](std::FILE* file) {
     for (int frame = 0; frame < path.Frames(); ++frame)
