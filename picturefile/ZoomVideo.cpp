@@ -27,6 +27,13 @@ std::uint64_t ZoomVideoMemory(int width, int height) {
          TBandSweep::Memory(height);
 }
 
+// MP4's entry measured 57 bytes a frame, the array it grows in taken along; Matroska's cue is
+// 40 bytes.
+std::uint64_t ZoomVideoIndexMemory(int frames) {
+  constexpr std::uint64_t IndexEntryBytes = 64;
+  return IndexEntryBytes * static_cast<std::uint64_t>(frames);
+}
+
 // Frame k is drawn into buffer k mod Frames once the encoder has taken frame k − Frames out of
 // it; the encoder takes frame k once it is drawn.
 void WriteZoomVideo(const TZoomPath& path, TVideoWriter& writer, std::FILE* file,

@@ -26,4 +26,9 @@ void WriteZoomVideo(const TZoomPath& path, TVideoWriter& writer, std::FILE* file
 // The bytes that writing a zoom of this size holds beside the writer's own.
 std::uint64_t ZoomVideoMemory(int width, int height);
 
+// The bytes that FFmpeg's muxers keep of a video of this many frames until its end, for the
+// index they write last: an entry a frame in MP4, a cue a cluster in Matroska and WebM, which
+// hold a cluster a frame at the most.
+std::uint64_t ZoomVideoIndexMemory(int frames);
+
 }  // namespace quendrel

@@ -15,6 +15,7 @@ namespace quendrel {
 void RenderZoomVideo(const TRenderOptions& options, const TZoomPath& path, TVideoCodec codec,
                      char**) {
   CheckZoomMemory(options, ZoomVideoMemory(options.width, options.height) +
+                               ZoomVideoIndexMemory(path.Frames()) +
                                TVideoWriter::Memory(codec, options.width, options.height));
   std::optional<TVideoWriter> writer;
   try {
