@@ -4,11 +4,13 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "platform/core/Exceptions.h"
 #include "renderer/BandSweep.h"
+#include "renderer/WorkerThreads.h"
 
 namespace quendrel {
 
@@ -21,9 +23,10 @@ constexpr auto ProgressInterval = std::chrono::milliseconds(50);
 
 }  // namespace
 
-std::uint64_t ZoomVideoMemory(int width, int height) {
+std::uint64_t ZoomVideoMemory(int width, int height, int threads) {
   return Frames * static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) +
-         TBandSweep::Memory(height);
+         TBandSweep::Memory(height) + TBandSweep::CountingMemory(height, threads) +
+         WorkerThreadMemory();
 }
 
 // Frame k is drawn into buffer k mod Frames once the encoder has taken frame k − Frames out of
@@ -36,13 +39,20 @@ void WriteZoomVideo(const TZoomPath& path, TVideoWriter& writer, std::FILE* file
   std::vector<std::vector<std::uint8_t>> buffers(Frames, std::vector<std::uint8_t>(frameBytes));
   writer.Begin(file);
 
+  const auto draw = [&](int frame) {
+    const TView view = path.View(frame).value();
+    TBandSweep(view.a, view.b, view.delta, view.width, view.height, kernel)
+        .CountRows(0, view.height, buffers[static_cast<std::size_t>(frame % Frames)].data(),
+                   threads);
+  };
+
   std::mutex lock;
   std::condition_variable changed;
   int drawn = 0;
   int written = 0;
   bool stopped = false;
   std::exception_ptr failure;
-  std::thread encoder([&] {
+  const auto encode = [&] {
     try {
       for (int frame = 0; frame < path.Frames(); ++frame) {
         {
@@ -63,7 +73,22 @@ void WriteZoomVideo(const TZoomPath& path, TVideoWriter& writer, std::FILE* file
     const std::lock_guard held(lock);
     stopped = true;
     changed.notify_all();
-  });
+  };
+  std::thread encoder;
+  try {
+    encoder = std::thread(encode);
+  } catch (const std::system_error&) {
+    // Where the process can have no thread more, the calling thread encodes each frame once it
+    // has drawn it: the same video, later.
+    for (int frame = 0; frame < path.Frames(); ++frame) {
+      draw(frame);
+      writer.WriteFrame(buffers[static_cast<std::size_t>(frame % Frames)].data());
+      if (!progress(frame + 1))
+        throw EAbort();
+    }
+    writer.Finish();
+    return;
+  }
 
   // Waits until the condition holds, the encoder has stopped or progress asks to stop, and
   // tells progress meanwhile; true where the condition holds.
@@ -85,10 +110,7 @@ void WriteZoomVideo(const TZoomPath& path, TVideoWriter& writer, std::FILE* file
   for (int frame = 0; frame < path.Frames() && !cancelled; ++frame) {
     if (!waitFor([&] { return written > frame - Frames; }))
       break;
-    const TView view = path.View(frame).value();
-    TBandSweep(view.a, view.b, view.delta, view.width, view.height, kernel)
-        .CountRows(0, view.height, buffers[static_cast<std::size_t>(frame % Frames)].data(),
-                   threads);
+    draw(frame);
     int done = 0;
     {
       const std::lock_guard held(lock);
