@@ -20,6 +20,7 @@ extern "C" {
 #include <cstdio>
 #include <cstring>
 #include <system_error>
+#include <vector>
 
 #include "picturefile/FfmpegLog.h"
 #include "renderer/BandColor.h"
@@ -115,12 +116,88 @@ constexpr int Slices = 24;
 // The speed settings of the lossy codecs, as fast as the drawing (see docs/performance.md).
 constexpr const char* Vp9Speed = "4";
 constexpr const char* H264Preset = "fast";
+constexpr const char* Vp9Lag = "16";
+
+// libvpx starts its threads only when it encodes its first frame, after the frames it looks
+// ahead at; where they cannot be had then, the encoder is opened again on fewer and given those
+// frames again, which are kept until its first packet.
+bool StartsThreadsLate(TVideoCodec codec) {
+  return codec == TVideoCodec::Vp9;
+}
 
 }  // namespace
 
 const char* VideoCodecName(TVideoCodec codec) {
   return SettingsOf(codec).name;
 }
+
+namespace {
+
+// An encoder of the codec at the size, set as TCodecSettings says, on the threads given, opened;
+// nullptr and the error where FFmpeg cannot open it.
+struct TOpenedEncoder {
+  AVCodecContext* context = nullptr;
+  int error = 0;
+};
+
+TOpenedEncoder OpenEncoder(const AVCodec& found, TVideoCodec codec, int width, int height,
+                           int framesPerSecond, int threads, bool globalHeader) {
+  AVCodecContext* context = avcodec_alloc_context3(&found);
+  if (!context)
+    throw std::bad_alloc();
+  AVCodecContext& encoder = *context;
+  encoder.width = width;
+  encoder.height = height;
+  encoder.time_base = {1, framesPerSecond};
+  encoder.framerate = {framesPerSecond, 1};
+  encoder.pix_fmt = PixelsOf(codec, width, height);
+  encoder.thread_count = threads;
+  encoder.flags |= AV_CODEC_FLAG_BITEXACT;
+  AVDictionary* options = nullptr;
+  switch (codec) {
+    case TVideoCodec::Ffv1:
+      // The slices, not the threads, make the bitstream: it is the same on any number of them.
+      encoder.thread_type = FF_THREAD_SLICE;
+      if (width >= SlicedSide && height >= SlicedSide) {
+        encoder.level = 3;
+        encoder.slices = Slices;
+      } else {
+        encoder.thread_count = 1;
+      }
+      break;
+    case TVideoCodec::Vp9:
+      encoder.bit_rate = 0;
+      av_dict_set(&options, "crf", "30", 0);
+      av_dict_set(&options, "deadline", "good", 0);
+      av_dict_set(&options, "cpu-used", Vp9Speed, 0);
+      av_dict_set(&options, "row-mt", "1", 0);
+      av_dict_set(&options, "tile-columns", "6", 0);
+      av_dict_set(&options, "lag-in-frames", Vp9Lag, 0);
+      break;
+    case TVideoCodec::H264:
+      av_dict_set(&options, "preset", H264Preset, 0);
+      av_dict_set(&options, "crf", "20", 0);
+      av_dict_set(&options, "rc-lookahead", "20", 0);
+      break;
+  }
+  if (encoder.pix_fmt != AV_PIX_FMT_BGR0) {
+    encoder.colorspace = AVCOL_SPC_BT709;
+    encoder.color_primaries = AVCOL_PRI_BT709;
+    encoder.color_trc = AVCOL_TRC_BT709;
+    encoder.color_range = AVCOL_RANGE_MPEG;
+  }
+  if (globalHeader)
+    encoder.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  const int opened = avcodec_open2(context, &found, &options);
+  av_dict_free(&options);
+  if (opened < 0) {
+    avcodec_free_context(&context);
+    return {nullptr, opened};
+  }
+  return {context, 0};
+}
+
+}  // namespace
 
 struct TVideoWriter::THandles {
   const TCodecSettings* settings = nullptr;
@@ -134,6 +211,14 @@ struct TVideoWriter::THandles {
   int writeError = 0;  // the errno of a failed write
   std::int64_t frames = 0;
   bool failed = false;
+  // What the encoder is reopened with.
+  TVideoCodec codec = TVideoCodec::Ffv1;
+  const AVCodec* found = nullptr;
+  int framesPerSecond = 0;
+  bool globalHeader = false;
+  int encoderThreads = 1;
+  bool answered = false;      // the encoder has given a packet
+  std::vector<AVFrame*> sent;  // until then, where it starts its threads late
 
   ~THandles() {
     if (format && format->pb) {
@@ -144,6 +229,75 @@ struct TVideoWriter::THandles {
     avcodec_free_context(&encoder);
     av_frame_free(&frame);
     av_packet_free(&packet);
+    ForgetSent();
+  }
+
+  void ForgetSent() {
+    for (AVFrame*& kept : sent)
+      av_frame_free(&kept);
+    sent.clear();
+  }
+
+  // Where the encoder fails before its first packet, as libvpx does where its threads cannot
+  // be had, it is opened again on half as many threads, down to none beside the calling one,
+  // and given the frames sent so far again; error is raised where that fails too.
+  void Reopen(int error) {
+    for (;;) {
+      if (encoderThreads <= 1 || answered)
+        Check(error, "encode a frame");
+      FfmpegErrorText(error);
+      encoderThreads /= 2;
+      avcodec_free_context(&encoder);
+      const TOpenedEncoder opened = OpenEncoder(*found, codec, frame->width, frame->height,
+                                                framesPerSecond, encoderThreads, globalHeader);
+      error = opened.error;
+      encoder = opened.context;
+      for (AVFrame* kept : sent)
+        if (error >= 0)
+          error = Encode(kept);
+      if (error >= 0)
+        return;
+    }
+  }
+
+  // Sends the frame, or the end where it is null, and writes the packets the encoder has ready,
+  // at the end all it holds; the encoder's failure is returned, a failed write raised.
+  int Encode(const AVFrame* sending) {
+    int result = avcodec_send_frame(encoder, sending);
+    while (result >= 0) {
+      result = avcodec_receive_packet(encoder, packet);
+      if (result == AVERROR(EAGAIN) && sending)
+        return 0;
+      if (result == AVERROR_EOF)
+        return 0;
+      if (result < 0)
+        break;
+      answered = true;
+      av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+      packet->stream_index = stream->index;
+      Check(av_interleaved_write_frame(format, packet), "write a frame");
+    }
+    return result;
+  }
+
+  // Encodes the frame, or the end; where the encoder fails before its first packet, as it
+  // does where its threads cannot be had, it is opened again on fewer.
+  void EncodeAgainOnFewerThreads(const AVFrame* sending) {
+    const bool keep = StartsThreadsLate(codec) && !answered && encoderThreads > 1;
+    if (keep && sending) {
+      AVFrame* kept = av_frame_clone(sending);
+      if (!kept)
+        throw std::bad_alloc();
+      sent.push_back(kept);
+    }
+    int error = Encode(sending);
+    while (error < 0 && keep) {
+      Reopen(error);
+      error = sending ? 0 : Encode(nullptr);
+    }
+    Check(error, sending ? "encode a frame" : "end the video");
+    if (answered)
+      ForgetSent();
   }
 
   // A failure of FFmpeg ends the video: a failed write with the system's error, any other with
@@ -185,104 +339,6 @@ struct TVideoWriter::THandles {
   }
 };
 
-namespace {
-
-// An encoder of the codec at the size, set as TCodecSettings says, on the threads given, opened;
-// nullptr and the error where FFmpeg cannot open it.
-struct TOpenedEncoder {
-  AVCodecContext* context = nullptr;
-  int error = 0;
-};
-
-TOpenedEncoder OpenEncoder(const AVCodec& found, TVideoCodec codec, int width, int height,
-                           int framesPerSecond, int threads, bool globalHeader, bool probe) {
-  AVCodecContext* context = avcodec_alloc_context3(&found);
-  if (!context)
-    throw std::bad_alloc();
-  AVCodecContext& encoder = *context;
-  encoder.width = width;
-  encoder.height = height;
-  encoder.time_base = {1, framesPerSecond};
-  encoder.framerate = {framesPerSecond, 1};
-  encoder.pix_fmt = PixelsOf(codec, width, height);
-  encoder.thread_count = threads;
-  AVDictionary* options = nullptr;
-  switch (codec) {
-    case TVideoCodec::Ffv1:
-      // The slices, not the threads, make the bitstream: it is the same on any number of them.
-      encoder.thread_type = FF_THREAD_SLICE;
-      if (width >= SlicedSide && height >= SlicedSide) {
-        encoder.level = 3;
-        encoder.slices = Slices;
-      } else {
-        encoder.thread_count = 1;
-      }
-      break;
-    case TVideoCodec::Vp9:
-      encoder.bit_rate = 0;
-      av_dict_set(&options, "crf", "30", 0);
-      av_dict_set(&options, "deadline", "good", 0);
-      av_dict_set(&options, "cpu-used", Vp9Speed, 0);
-      av_dict_set(&options, "row-mt", "1", 0);
-      av_dict_set(&options, "tile-columns", "6", 0);
-      av_dict_set(&options, "lag-in-frames", probe ? "0" : "16", 0);
-      break;
-    case TVideoCodec::H264:
-      av_dict_set(&options, "preset", H264Preset, 0);
-      av_dict_set(&options, "crf", "20", 0);
-      av_dict_set(&options, "rc-lookahead", "20", 0);
-      break;
-  }
-  if (encoder.pix_fmt != AV_PIX_FMT_BGR0) {
-    encoder.colorspace = AVCOL_SPC_BT709;
-    encoder.color_primaries = AVCOL_PRI_BT709;
-    encoder.color_trc = AVCOL_TRC_BT709;
-    encoder.color_range = AVCOL_RANGE_MPEG;
-  }
-  if (globalHeader)
-    encoder.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  const int opened = avcodec_open2(context, &found, &options);
-  av_dict_free(&options);
-  if (opened < 0) {
-    avcodec_free_context(&context);
-    return {nullptr, opened};
-  }
-  return {context, 0};
-}
-
-// libvpx starts its threads at the first frame it encodes, not when it is opened: whether
-// they can be had is known by encoding a frame, here a blank one in 4:2:0, on an encoder of its
-// own.
-int EncodeBlankFrame(AVCodecContext& encoder) {
-  AVFrame* frame = av_frame_alloc();
-  AVPacket* packet = av_packet_alloc();
-  int result = frame && packet ? 0 : AVERROR(ENOMEM);
-  if (result == 0) {
-    frame->format = encoder.pix_fmt;
-    frame->width = encoder.width;
-    frame->height = encoder.height;
-    result = av_frame_get_buffer(frame, 0);
-  }
-  if (result == 0) {
-    const int chromaHeight = AV_CEIL_RSHIFT(encoder.height, 1);
-    for (int plane = 0; plane < 3; ++plane)
-      std::memset(frame->data[plane], plane == 0 ? 16 : 128,
-                  static_cast<std::size_t>(frame->linesize[plane]) *
-                      static_cast<std::size_t>(plane == 0 ? encoder.height : chromaHeight));
-    frame->pts = 0;
-    result = avcodec_send_frame(&encoder, frame);
-  }
-  if (result == 0)
-    result = avcodec_send_frame(&encoder, nullptr);
-  while (result == 0)
-    result = avcodec_receive_packet(&encoder, packet);
-  av_frame_free(&frame);
-  av_packet_free(&packet);
-  return result == AVERROR_EOF ? 0 : result;
-}
-
-}  // namespace
-
 TVideoWriter::TVideoWriter(TVideoCodec codec, int width, int height, int framesPerSecond,
                            int threads)
     : handles_(std::make_unique<THandles>()) {
@@ -297,35 +353,32 @@ TVideoWriter::TVideoWriter(TVideoCodec codec, int width, int height, int framesP
                       settings.encoder + ")");
   if (avformat_alloc_output_context2(&h.format, nullptr, settings.container, nullptr) < 0)
     throw TVideoError(std::string("FFmpeg has no ") + settings.container + " container");
+  // The same frames make the same file: no random identifier, no version of the libraries.
+  h.format->flags |= AVFMT_FLAG_BITEXACT;
   h.stream = avformat_new_stream(h.format, nullptr);
   h.packet = av_packet_alloc();
   h.frame = av_frame_alloc();
   if (!h.stream || !h.packet || !h.frame)
     throw std::bad_alloc();
 
+  h.codec = codec;
+  h.found = found;
+  h.framesPerSecond = framesPerSecond;
+  h.globalHeader = (h.format->oformat->flags & AVFMT_GLOBALHEADER) != 0;
   // Threads that the process cannot have make an encoder fail to open: it is opened again on
   // half as many, down to none beside the calling thread, where only a failure of its own
   // remains.
-  const bool globalHeader = (h.format->oformat->flags & AVFMT_GLOBALHEADER) != 0;
-  for (int tried = std::max(threads, 1);; tried /= 2) {
-    TOpenedEncoder opened =
-        OpenEncoder(*found, codec, width, height, framesPerSecond, tried, globalHeader, false);
-    if (opened.context && codec == TVideoCodec::Vp9 && tried > 1) {
-      TOpenedEncoder probe =
-          OpenEncoder(*found, codec, width, height, framesPerSecond, tried, globalHeader, true);
-      opened.error = probe.context ? EncodeBlankFrame(*probe.context) : probe.error;
-      avcodec_free_context(&probe.context);
-      if (opened.error < 0)
-        avcodec_free_context(&opened.context);
-    }
+  for (h.encoderThreads = std::max(threads, 1);; h.encoderThreads /= 2) {
+    const TOpenedEncoder opened = OpenEncoder(*found, codec, width, height, framesPerSecond,
+                                              h.encoderThreads, h.globalHeader);
     if (opened.context) {
       h.encoder = opened.context;
       break;
     }
     const std::string reason = FfmpegErrorText(opened.error);
-    if (tried <= 1)
-      throw TVideoError(std::string("FFmpeg cannot encode ") + settings.name + " at " + size +
-                        ": " + reason);
+    if (h.encoderThreads <= 1)
+      throw TVideoError(std::string("FFmpeg cannot encode ") + settings.name + " at " +
+                        size + ": " + reason);
   }
   AVCodecContext& encoder = *h.encoder;
   h.Check(avcodec_parameters_from_context(h.stream->codecpar, h.encoder), "describe the stream");
@@ -436,32 +489,14 @@ void TVideoWriter::WriteFrame(const std::uint8_t* counts) {
   });
   group.Wait();
   frame.pts = h.frames++;
-  h.Check(avcodec_send_frame(h.encoder, &frame), "encode a frame");
-  Send(false);
-}
-
-// Writes the packets the encoder has ready; at the end, all it still holds.
-void TVideoWriter::Send(bool last) {
-  THandles& h = *handles_;
-  for (;;) {
-    const int received = avcodec_receive_packet(h.encoder, h.packet);
-    if (received == AVERROR(EAGAIN) && !last)
-      return;
-    if (received == AVERROR_EOF)
-      return;
-    h.Check(received, "encode a frame");
-    av_packet_rescale_ts(h.packet, h.encoder->time_base, h.stream->time_base);
-    h.packet->stream_index = h.stream->index;
-    h.Check(av_interleaved_write_frame(h.format, h.packet), "write a frame");
-  }
+  h.EncodeAgainOnFewerThreads(&frame);
 }
 
 void TVideoWriter::Finish() {
   THandles& h = *handles_;
   if (h.failed)
     throw std::runtime_error("the video has failed before");
-  h.Check(avcodec_send_frame(h.encoder, nullptr), "end the video");
-  Send(true);
+  h.EncodeAgainOnFewerThreads(nullptr);
   h.Check(av_write_trailer(h.format), "end the video");
   avio_flush(h.format->pb);
   h.Check(h.format->pb->error, "write the video");

@@ -55,7 +55,6 @@ class TVideoWriter {
 
  private:
   struct THandles;
-  void Send(bool last);
 
   std::unique_ptr<THandles> handles_;
 };
