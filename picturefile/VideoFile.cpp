@@ -35,9 +35,11 @@ namespace {
 // How each codec is encoded. VP9 and H.264 are set for pictures of hard edges and fine
 // detail, at a quality where the bands' edges stay clean; both hold a bounded number of frames
 // back for their rate control, whatever the length of the video. What each encoder holds
-// grows with the size of the frame alone, measured at 1920 × 1080 on 8 threads and rounded up:
-// FFV1 keeps a zeroed packet for the largest frame it could write, some 157 bytes a pixel;
-// VP9 and H.264 keep the frames of their look-ahead and their threads.
+// grows with the size of the frame and the number of its threads, measured as peak resident
+// memory at 1920 × 1080 on 1, 8 and 32 threads and rounded up: FFV1 keeps a zeroed packet for
+// the largest frame it could write, some 157 bytes a pixel, whatever its threads; VP9 and H.264
+// keep the frames of their look-ahead and a few more on each thread, H.264 twice as many bytes
+// in 4:4:4. VP9 also keeps here the frames it was sent until its first packet.
 struct TCodecSettings {
   const char* name;       // as a message names it
   const char* encoder;    // as FFmpeg names it
@@ -49,8 +51,8 @@ struct TCodecSettings {
 const TCodecSettings& SettingsOf(TVideoCodec codec) {
   static const TCodecSettings settings[] = {
       {"FFV1", "ffv1", "matroska", 176, 0},
-      {"VP9", "libvpx-vp9", "webm", 96, 8},
-      {"H.264", "libx264", "mp4", 112, 8},
+      {"VP9", "libvpx-vp9", "webm", 128, 6},
+      {"H.264", "libx264", "mp4", 120, 11},
   };
   return settings[static_cast<int>(codec)];
 }
@@ -511,11 +513,13 @@ std::uint64_t TVideoWriter::Memory(TVideoCodec codec, int width, int height, int
                               : format == AV_PIX_FMT_YUV444P ? 3 * pixels
                                                              : 3 * pixels / 2;
   const auto encoderThreads = static_cast<std::uint64_t>(std::clamp(threads, 1, MostSweepThreads));
-  return frame +
-         (static_cast<std::uint64_t>(settings.bytesAPixel) +
-          static_cast<std::uint64_t>(settings.bytesAPixelAThread) * encoderThreads) *
-             pixels +
-         (encoderThreads - 1) * WorkerThreadMemory();
+  // libvpx and libx264 use no more than 64 and 128 threads.
+  const std::uint64_t codingThreads = std::min<std::uint64_t>(encoderThreads, 128);
+  const std::uint64_t encoder =
+      (static_cast<std::uint64_t>(settings.bytesAPixel) +
+       static_cast<std::uint64_t>(settings.bytesAPixelAThread) * codingThreads) *
+      pixels * (format == AV_PIX_FMT_YUV444P ? 2 : 1);
+  return frame + encoder + (encoderThreads - 1) * WorkerThreadMemory();
 }
 
 }  // namespace quendrel
