@@ -116,8 +116,9 @@ constexpr int SlicedSide = 64;
 constexpr int Slices = 24;
 
 // The speed settings of the lossy codecs, as fast as the drawing (see docs/performance.md).
-constexpr const char* Vp9Speed = "4";
-constexpr const char* H264Preset = "fast";
+constexpr const char* Vp9Deadline = "realtime";
+constexpr const char* Vp9Speed = "8";
+constexpr const char* H264Preset = "veryfast";
 constexpr const char* Vp9Lag = "16";
 
 // libvpx starts its threads only when it encodes its first frame, after the frames it looks
@@ -170,7 +171,7 @@ TOpenedEncoder OpenEncoder(const AVCodec& found, TVideoCodec codec, int width, i
     case TVideoCodec::Vp9:
       encoder.bit_rate = 0;
       av_dict_set(&options, "crf", "30", 0);
-      av_dict_set(&options, "deadline", "good", 0);
+      av_dict_set(&options, "deadline", Vp9Deadline, 0);
       av_dict_set(&options, "cpu-used", Vp9Speed, 0);
       av_dict_set(&options, "row-mt", "1", 0);
       av_dict_set(&options, "tile-columns", "6", 0);
