@@ -41,9 +41,9 @@ namespace {
 // keep the frames of their look-ahead and a few more on each thread, H.264 twice as many bytes
 // in 4:4:4. VP9 also keeps here the frames it was sent until its first packet.
 struct TCodecSettings {
-  const char* name;       // as a message names it
-  const char* encoder;    // as FFmpeg names it
-  const char* container;  // as FFmpeg names it
+  const char* name;        // as a message names it
+  const char* encoder;     // as FFmpeg names it
+  const char* container;   // as FFmpeg names it
   int bytesAPixel;         // what the encoder holds whatever its threads
   int bytesAPixelAThread;  // and on each of them
 };
@@ -100,8 +100,10 @@ TYuvOfCounts YuvOfCounts() {
     const double y = Kr * r + Kg * g + Kb * b;
     const auto k = static_cast<std::size_t>(count);
     yuv.luma[k] = static_cast<std::uint8_t>(std::lround(16 + 219 * y / 255));
-    yuv.blue[k] = static_cast<std::int32_t>(std::lround(4 * (128 + 224 * (b - y) / (2 * (1 - Kb)) / 255)));
-    yuv.red[k] = static_cast<std::int32_t>(std::lround(4 * (128 + 224 * (r - y) / (2 * (1 - Kr)) / 255)));
+    yuv.blue[k] =
+        static_cast<std::int32_t>(std::lround(4 * (128 + 224 * (b - y) / (2 * (1 - Kb)) / 255)));
+    yuv.red[k] =
+        static_cast<std::int32_t>(std::lround(4 * (128 + 224 * (r - y) / (2 * (1 - Kr)) / 255)));
   }
   return yuv;
 }
@@ -208,7 +210,7 @@ struct TVideoWriter::THandles {
   AVFormatContext* format = nullptr;
   AVCodecContext* encoder = nullptr;
   AVStream* stream = nullptr;
-  AVFrame* frame = nullptr;  // in the encoder's format, at the size it codes
+  AVFrame* frame = nullptr;  // in the encoder's format
   AVPacket* packet = nullptr;
   std::FILE* file = nullptr;
   int writeError = 0;  // the errno of a failed write
@@ -220,7 +222,7 @@ struct TVideoWriter::THandles {
   int framesPerSecond = 0;
   bool globalHeader = false;
   int encoderThreads = 1;
-  bool answered = false;      // the encoder has given a packet
+  bool answered = false;       // the encoder has given a packet
   std::vector<AVFrame*> sent;  // until then, where it starts its threads late
 
   ~THandles() {
@@ -380,8 +382,8 @@ TVideoWriter::TVideoWriter(TVideoCodec codec, int width, int height, int framesP
     }
     const std::string reason = FfmpegErrorText(opened.error);
     if (h.encoderThreads <= 1)
-      throw TVideoError(std::string("FFmpeg cannot encode ") + settings.name + " at " +
-                        size + ": " + reason);
+      throw TVideoError(std::string("FFmpeg cannot encode ") + settings.name + " at " + size +
+                        ": " + reason);
   }
   AVCodecContext& encoder = *h.encoder;
   h.Check(avcodec_parameters_from_context(h.stream->codecpar, h.encoder), "describe the stream");

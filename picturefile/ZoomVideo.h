@@ -17,7 +17,8 @@ using TZoomProgress = std::function<bool(int framesWritten)>;
 // Draws every frame of the path and writes it through the writer into the open file, streamed:
 // a frame is drawn on the threads given, with the kernel given, while the encoder, on a thread of
 // its own, writes those before, and no more than a few frames are held at once, however many there
-// are. Where that thread cannot be had, the calling thread encodes each frame after drawing it. Progress is told on the calling thread. Every frame must be one that is drawn whole
+// are. Where that thread cannot be had, the calling thread encodes each frame after drawing it.
+// Progress is told on the calling thread. Every frame must be one that is drawn whole
 // (FirstFrameNotDrawnWhole). Raises what the writer raises.
 void WriteZoomVideo(const TZoomPath& path, TVideoWriter& writer, std::FILE* file,
                     const TZoomProgress& progress, int threads, TEscapeKernel kernel);
