@@ -35,10 +35,8 @@ struct TZoomVideoShape {
   QSize size;
 };
 
-// H.264 takes only even sides: its default is the largest even size within the picture's.
-std::optional<TZoomVideoShape> AskShape(QWidget& parent, QSize size, TVideoCodec codec) {
-  if (codec == TVideoCodec::H264)
-    size = {std::max(2, size.width() & ~1), std::max(2, size.height() & ~1)};
+// Every codec takes every size: the default is the picture's own.
+std::optional<TZoomVideoShape> AskShape(QWidget& parent, QSize size) {
   QDialog dialog(&parent);
   dialog.setWindowTitle(QStringLiteral("Zoomfahrt speichern"));
   auto* seconds = new QDoubleSpinBox(&dialog);
@@ -135,7 +133,7 @@ void SaveZoomVideo(QWidget& parent, const TViewTexts& from, const TViewTexts& to
   const auto codec = VideoCodecOf(name.toStdString());
   if (!codec)
     Refuse(name, "ein Video endet auf .mkv (FFV1), .webm (VP9) oder .mp4 (H.264)");
-  const auto shape = AskShape(parent, size, *codec);
+  const auto shape = AskShape(parent, size);
   if (!shape)
     return;
   const TView first = ViewOf(from, shape->size);

@@ -23,15 +23,18 @@ class TVideoError : public std::runtime_error {
 // in the order of its own examples: the encoder is found and opened, each frame converted,
 // sent, and its packets written through the container, and the encoder drained at the end.
 // FFV1 is lossless and holds the colours as they are, in RGB, so that every decoded frame is
-// the picture itself, pixel for pixel; VP9 and H.264 hold them in 4:2:0 after BT.709, as
-// players expect.
+// the picture itself, pixel for pixel; VP9 and H.264 hold them after BT.709, in 4:2:0 as
+// players expect (H.264 at an odd side in 4:4:4). Each frame's colours are converted from the
+// counts by a table, in bands on the threads given.
 //
 // A failed write raises std::system_error with the system's error, any other failure of FFmpeg
 // std::runtime_error naming it; the writer takes nothing more after either.
 class TVideoWriter {
  public:
   // Opens the encoder, so that a codec FFmpeg lacks or a size it refuses is known before
-  // anything is drawn: raises TVideoError then. threads is the number the encoder may use.
+  // anything is drawn: raises TVideoError then. threads is the number the encoder and the
+  // conversion of each frame may use; where the process cannot have as many, the encoder takes
+  // fewer, down to one, and writes the same video. Every size is written as asked.
   TVideoWriter(TVideoCodec codec, int width, int height, int framesPerSecond, int threads);
   ~TVideoWriter();
   TVideoWriter(const TVideoWriter&) = delete;
@@ -45,12 +48,13 @@ class TVideoWriter {
   // then the container's index.
   void Finish();
 
-  // The bytes that a writer of this size holds: its frames and what the encoder keeps of them.
-  static std::uint64_t Memory(TVideoCodec codec, int width, int height);
+  // The bytes that a writer of this size on this many threads holds: its frame, what the
+  // encoder keeps of the frames and on each of its threads, and the stacks of the threads that
+  // convert the frame.
+  static std::uint64_t Memory(TVideoCodec codec, int width, int height, int threads);
 
  private:
   struct THandles;
-  void Send(bool last);
 
   std::unique_ptr<THandles> handles_;
 };

@@ -5,11 +5,13 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "platform/core/Exceptions.h"
 #include "renderer/BandSweep.h"
+#include "renderer/WorkerThreads.h"
 
 namespace quendrel {
 
@@ -22,9 +24,10 @@ constexpr auto ProgressInterval = std::chrono::milliseconds(50);
 
 }  // namespace
 
-std::uint64_t ZoomVideoMemory(int width, int height) {
+std::uint64_t ZoomVideoMemory(int width, int height, int threads) {
   return Frames * static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) +
-         TBandSweep::Memory(height);
+         TBandSweep::Memory(height) + TBandSweep::CountingMemory(height, threads) +
+         WorkerThreadMemory();
 }
 
 // MP4's entry measured 57 bytes a frame, the array it grows in taken along; Matroska's cue is
@@ -44,13 +47,24 @@ void WriteZoomVideo(const TZoomPath& path, TVideoWriter& writer, std::FILE* file
   std::vector<std::vector<std::uint8_t>> buffers(Frames, std::vector<std::uint8_t>(frameBytes));
   writer.Begin(file);
 
+  // False where the frame would not be drawn whole, which leaves it undrawn.
+  const auto draw = [&](int frame) {
+    const TView view = path.View(frame).value();
+    const TBandSweep sweep(view.a, view.b, view.delta, view.width, view.height, kernel);
+    if (sweep.Overflows())
+      return false;
+    sweep.CountRows(0, view.height, buffers[static_cast<std::size_t>(frame % Frames)].data(),
+                    threads);
+    return true;
+  };
+
   std::mutex lock;
   std::condition_variable changed;
   int drawn = 0;
   int written = 0;
   bool stopped = false;
   std::exception_ptr failure;
-  std::thread encoder([&] {
+  const auto encode = [&] {
     try {
       for (int frame = 0; frame < path.Frames(); ++frame) {
         {
@@ -71,7 +85,23 @@ void WriteZoomVideo(const TZoomPath& path, TVideoWriter& writer, std::FILE* file
     const std::lock_guard held(lock);
     stopped = true;
     changed.notify_all();
-  });
+  };
+  std::thread encoder;
+  try {
+    encoder = std::thread(encode);
+  } catch (const std::system_error&) {
+    // Where the process can have no thread more, the calling thread encodes each frame once it
+    // has drawn it: the same video, later.
+    for (int frame = 0; frame < path.Frames(); ++frame) {
+      if (!draw(frame))
+        throw TFrameNotDrawnWhole(frame);
+      writer.WriteFrame(buffers[static_cast<std::size_t>(frame % Frames)].data());
+      if (!progress(frame + 1))
+        throw EAbort();
+    }
+    writer.Finish();
+    return;
+  }
 
   // Waits until the condition holds, the encoder has stopped or progress asks to stop, and
   // tells progress meanwhile; true where the condition holds.
@@ -94,14 +124,10 @@ void WriteZoomVideo(const TZoomPath& path, TVideoWriter& writer, std::FILE* file
   for (int frame = 0; frame < path.Frames() && !cancelled; ++frame) {
     if (!waitFor([&] { return written > frame - Frames; }))
       break;
-    const TView view = path.View(frame).value();
-    const TBandSweep sweep(view.a, view.b, view.delta, view.width, view.height, kernel);
-    if (sweep.Overflows()) {
+    if (!draw(frame)) {
       overflowing = frame;
       break;
     }
-    sweep.CountRows(0, view.height, buffers[static_cast<std::size_t>(frame % Frames)].data(),
-                    threads);
     int done = 0;
     {
       const std::lock_guard held(lock);

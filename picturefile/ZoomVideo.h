@@ -17,14 +17,16 @@ using TZoomProgress = std::function<bool(int framesWritten)>;
 // Draws every frame of the path and writes it through the writer into the open file, streamed:
 // a frame is drawn on the threads given, with the kernel given, while the encoder, on a thread of
 // its own, writes those before, and no more than a few frames are held at once, however many there
-// are. Progress is told on the calling thread. A frame that would not be drawn whole stops the
+// are. Where that thread cannot be had, the calling thread encodes each frame after drawing it.
+// Progress is told on the calling thread. A frame that would not be drawn whole stops the
 // writing before it is drawn and raises TFrameNotDrawnWhole; otherwise raises what the writer
 // raises.
 void WriteZoomVideo(const TZoomPath& path, TVideoWriter& writer, std::FILE* file,
                     const TZoomProgress& progress, int threads, TEscapeKernel kernel);
 
-// The bytes that writing a zoom of this size holds beside the writer's own.
-std::uint64_t ZoomVideoMemory(int width, int height);
+// The bytes that writing a zoom of this size on this many threads holds beside the writer's own:
+// the frames in flight, the drawing's workers and the encoder's thread.
+std::uint64_t ZoomVideoMemory(int width, int height, int threads);
 
 // The bytes that FFmpeg's muxers keep of a video of this many frames until its end, for the
 // index they write last: an entry a frame in MP4, a cue a cluster in Matroska and WebM, which

@@ -14,9 +14,10 @@ namespace quendrel {
 // The program that links FFmpeg writes the video itself.
 void RenderZoomVideo(const TRenderOptions& options, const TZoomPath& path, TVideoCodec codec,
                      char**) {
-  CheckZoomMemory(options, ZoomVideoMemory(options.width, options.height) +
-                               ZoomVideoIndexMemory(path.Frames()) +
-                               TVideoWriter::Memory(codec, options.width, options.height));
+  CheckZoomMemory(options,
+                  ZoomVideoMemory(options.width, options.height, options.threads) +
+                      ZoomVideoIndexMemory(path.Frames()) +
+                      TVideoWriter::Memory(codec, options.width, options.height, options.threads));
   std::optional<TVideoWriter> writer;
   try {
     writer.emplace(codec, options.width, options.height, options.zoom.fps, options.threads);

@@ -14,13 +14,15 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # The a, b and delta lines that --describe prints of a view.
 view_of() { "$render" "$@" --describe | grep -E '^(a|b|delta) '; }
 
-# Zooming in and out, with the point both views share off the picture, and a picture a single
-# pixel wide: name, size, frames, then the first and the last view.
+# Zooming in and out, with the point both views share off the picture, a picture a single pixel
+# wide, and one of odd sides large enough for FFV1's slices: name, size, frames, then the first
+# and the last view.
 paths=(
   "in 48x36 9 --a -2.3 --b -1.3 --delta 0.1 --to-a -0.8 --to-b -0.2 --to-delta 0.0005"
   "out 48x36 7 --a -0.8 --b -0.2 --delta 0.0005 --to-a -2.3 --to-b -1.3 --to-delta 0.1"
   "off 40x30 6 --a 0 --b 0 --delta 0.01 --to-a 5 --to-b 7 --to-delta 0.008"
   "thin 1x40 8 --a -1.5 --b -1 --delta 0.05 --to-a -1.4 --to-b -0.5 --to-delta 0.005"
+  "odd 67x65 5 --a -2.3 --b -1.3 --delta 0.04 --to-a -0.8 --to-b -0.2 --to-delta 0.002"
 )
 for path in "${paths[@]}"; do
   read -r name size frames first_and_last <<<"$path"
@@ -47,6 +49,14 @@ for path in "${paths[@]}"; do
   ffmpeg -v error -i "$dir/zoom.mkv" -f rawvideo -pix_fmt rgb24 "$dir/video.rgb"
   ffmpeg -v error -i "$dir/frames/%03d.png" -f rawvideo -pix_fmt rgb24 "$dir/frames.rgb"
   cmp -s "$dir/video.rgb" "$dir/frames.rgb" || fail "$name: the FFV1 video decodes to other pictures"
+  # On any number of threads.
+  for threads in 1 3 64; do
+    "$render" "${views[@]}" --size "$size" --frames "$frames" --threads "$threads" \
+      -o "$dir/threads.mkv" || fail "$name: the FFV1 video on $threads threads exited $?"
+    ffmpeg -v error -y -i "$dir/threads.mkv" -f rawvideo -pix_fmt rgb24 "$dir/video.rgb"
+    cmp -s "$dir/video.rgb" "$dir/frames.rgb" ||
+      fail "$name: the FFV1 video on $threads threads decodes to other pictures"
+  done
   [ "$(wc -l <"$dir/zoom.mkv.views")" -eq "$frames" ] || fail "$name: the list has no line a frame"
   frame=0
   while read -r a b delta; do
@@ -58,15 +68,21 @@ for path in "${paths[@]}"; do
   done <"$dir/zoom.mkv.views"
 done
 
-# VP9 and H.264 hold the frames, size and rate asked for; the list lies beside them too.
-zoom=(--a -2.3 --b -1.3 --delta 0.1 --to-a -0.8 --to-b -0.2 --to-delta 0.001 --size 48x36)
-for video in zoom.webm zoom.mp4; do
-  "$render" "${zoom[@]}" --seconds 1.5 --fps 8 -o "$work/$video" || fail "$video exited $?"
-  stream=$(ffprobe -v error -count_frames -select_streams v:0 \
-    -show_entries stream=codec_name,width,height,r_frame_rate,nb_read_frames -of csv=p=0 "$work/$video")
-  expected=$([ "$video" = zoom.webm ] && echo vp9 || echo h264),48,36,8/1,12
-  [ "$stream" = "$expected" ] || fail "$video: $stream, not $expected"
-  [ "$(wc -l <"$work/$video.views")" -eq 12 ] || fail "$video: the list has no line a frame"
+# VP9 and H.264 hold the frames, size and rate asked for, odd sides too; the list lies beside
+# them.
+for size in 48x36 49x37 1x1; do
+  zoom=(--a -2.3 --b -1.3 --delta 0.1 --to-a -0.8 --to-b -0.2 --to-delta 0.001 --size "$size")
+  for video in zoom.webm zoom.mp4; do
+    "$render" "${zoom[@]}" --seconds 1.5 --fps 8 -o "$work/$video" || fail "$size $video exited $?"
+    stream=$(ffprobe -v error -count_frames -select_streams v:0 \
+      -show_entries stream=codec_name,width,height,r_frame_rate,nb_read_frames -of csv=p=0 "$work/$video")
+    expected=$([ "$video" = zoom.webm ] && echo vp9 || echo h264),${size/x/,},8/1,12
+    [ "$stream" = "$expected" ] || fail "$size $video: $stream, not $expected"
+    # What FFmpeg decodes: frames of exactly that size.
+    bytes=$(ffmpeg -v error -i "$work/$video" -f rawvideo -pix_fmt rgb24 - | wc -c)
+    [ "$bytes" -eq $((12 * 3 * ${size/x/*})) ] || fail "$size $video: decodes to $bytes bytes"
+    [ "$(wc -l <"$work/$video.views")" -eq 12 ] || fail "$size $video: the list has no line a frame"
+  done
 done
 
 # --describe prints the list of the views and draws nothing.
@@ -130,8 +146,8 @@ for output in z.png frames/z.png "%s.png" "%d-%d.png" "%x.png" "-"; do
   expect_failure 2 "-o: a zoom is written to a video ending in .mkv, .webm or .mp4, or to PNGs named by a pattern with one number field (frames/%05d.png), not '$output'" \
     "${to[@]}" --frames 5 -o "$output"
 done
-expect_failure 2 "H.264 takes only even widths and heights, not 49x36" "${to[@]}" --frames 5 \
-  --size 49x36 -o z.mp4
+expect_failure 2 "FFmpeg cannot encode H.264 at 17000x2: invalid width x height (17000x2)" \
+  "${to[@]}" --frames 5 --size 17000x2 -o z.mp4
 expect_failure 1 "cannot write missing/z.mkv: No such file or directory" "${to[@]}" --frames 5 \
   --size 8x8 -o missing/z.mkv
 expect_failure 1 "cannot write missing/01.png: No such file or directory" "${to[@]}" --frames 5 \
