@@ -151,7 +151,13 @@ void TOutputFile::OpenRegular(const std::string& target, const struct stat& stat
 // see; a std::system_error that it raises names the error instead.
 void TOutputFile::Commit(const std::function<void(std::FILE*)>& write) {
   Write(write);
+  if (!afterCommit_) {
+    Finish();
+    return;
+  }
+  const TEndingSignalsHeldBack held;
   Finish();
+  afterCommit_();
 }
 
 void TOutputFile::Write(const std::function<void(std::FILE*)>& write) {

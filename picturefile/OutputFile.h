@@ -7,6 +7,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "TemporaryFile.h"
 
@@ -52,6 +53,10 @@ class TOutputFile {
   // finished contents the file's.
   void Commit(const std::function<void(std::FILE*)>& write);
 
+  // Runs once Commit has made the contents the file's, before an ending signal that arrives
+  // meanwhile is handled: so that what is told of the files written never lags behind them.
+  void AfterCommit(std::function<void()> told) { afterCommit_ = std::move(told); }
+
   // The two halves of Commit, for files that are to appear together (FinishTogether): Write
   // writes the contents where they wait, and Finish makes them the file's, quickly, as the
   // waiting contents are already on the disk.
@@ -74,6 +79,7 @@ class TOutputFile {
   bool isNew_ = false;         // no file had the name when this one was opened
   int targetDescriptor_ = -1;  // written into directly, or overwritten from the staged file
   std::optional<TTemporaryFile> staged_;
+  std::function<void()> afterCommit_;
 };
 
 // Finishes files that have all been written, so that they appear together or not at all: no

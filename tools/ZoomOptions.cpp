@@ -7,6 +7,7 @@
 #include "picturefile/VideoCodec.h"
 #include "renderer/ZoomPath.h"
 #include "tools/FramePattern.h"
+#include "tools/OutputFormat.h"
 #include "tools/RenderOptions.h"
 
 namespace quendrel {
@@ -28,11 +29,12 @@ frame to frame, about the point that both views show at the same pixel (where th
 none near, the picture moves at a steady speed); the first frame is exactly the first
 view, the last exactly the last, and every frame's view is written in the shortest texts
 of its numbers. -o names what it is written to: FILE.mkv is FFV1, lossless, in RGB;
-FILE.webm is VP9 and FILE.mp4 H.264 (even sizes only), both in 4:2:0. Beside a video,
-FILE.views lists the frames' views, a line a frame ("a b delta", with a decimal point),
-from which quendrel-render draws any frame again. A name with one number field, such as
-frames/%05d.png, gives a PNG a frame, numbered from 1, each naming its view. Without -o a
-zoom goes to quendrel.mkv. A video and its list appear together once both are complete,
+FILE.webm is VP9 in 4:2:0, FILE.mp4 H.264 in 4:2:0 (in 4:4:4 where a side is odd, so that
+it decodes to that size). Beside a video, FILE.views lists the frames' views, a line a
+frame ("a b delta", with a decimal point), from which quendrel-render draws any frame
+again. A name with one number field, such as frames/%05d.png, gives a file a frame of the
+--format asked for, numbered from 1, a PNG naming its view. Without -o a zoom goes to
+quendrel.mkv. A video and its list appear together once both are complete,
 or not at all; each PNG of a sequence appears whole as soon as it is done, and a sequence
 cut short keeps the frames before and says how many. The frames' views are taken as they
 are drawn, so any length starts at once; on a terminal a progress line tells the frames
@@ -163,6 +165,12 @@ void FinishZoomOptions(TRenderOptions& options, const TNumberReader& parseNumber
   if (options.output.empty())
     options.output = "quendrel.mkv";
   CheckOutput(options.output);
+  if (VideoCodecOf(options.output) && options.format != &OutputFormats.front()) {
+    const std::string format = options.format->name;
+    throw TUsageError("--format " + format + ": a video holds pictures; a zoom's " + format +
+                      " go to files named by a pattern with one number field (frames/%05d." +
+                      format + ")");
+  }
 }
 
 TView FirstZoomView(const TRenderOptions& options) {

@@ -7,14 +7,12 @@
 
 #include "AvailableMemory.h"
 #include "ProgressLine.h"
-#include "picturefile/BandedPng.h"
 #include "picturefile/EndingSignals.h"
 #include "picturefile/OutputFile.h"
 #include "picturefile/VideoCodec.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/ShortestText.h"
 #include "platform/core/Utf8.h"
-#include "renderer/BandSweep.h"
 #include "renderer/ZoomPath.h"
 #include "tools/FramePattern.h"
 #include "tools/RenderOptions.h"
@@ -64,36 +62,34 @@ std::string FramesWritten(int written, int frames) {
   }
 }
 
-// Each frame is a PNG that names its view in the first view's separator, as quendrel-render
-// writes the PNG of a single view. A frame's file takes its name as soon as it is written, so
-// that a sequence cut short keeps every frame done before, each whole, and only one file is
-// open at a time however long the sequence is.
-void RenderPngs(const TRenderOptions& options, const TZoomPath& path,
-                const TFramePattern& pattern) {
+// Each frame is a file of the format asked for, drawn as quendrel-render draws a single view
+// from the frame's texts, in the first view's separator: a PNG names its view. A frame's file
+// takes its name as soon as it is written, so that a sequence cut short keeps every frame done
+// before, each whole, and only one file is open at a time however long the sequence is.
+void RenderFrames(TRenderOptions options, const TZoomPath& path, const TFramePattern& pattern) {
   const auto separator = SoleCharacterOf(options.texts.separator).value();
-  CheckZoomMemory(options, TBandSweep::Memory(options.height) +
-                               TBandedPng::Memory(options.width, options.height));
+  CheckZoomMemory(options, options.format->memory(options.width, options.height, 1));
+  options.threads = ThreadsWithinMemory(options, MemoryForThePicture());
   TProgressLine progress(path.Frames());
   TEndingSignalNote endedEarly;
   int written = 0;
   try {
     for (; written < path.Frames(); ++written) {
       const TView view = path.View(written).value();
-      const TBandSweep sweep(view.a, view.b, view.delta, view.width, view.height, options.kernel);
-      if (sweep.Overflows())
+      if (!DrawnWhole(view))
         throw TUsageError(TFrameNotDrawnWhole(written).what());
-      TBandedPng png(sweep);
-      const TPngView texts{ShortestText(view.a, separator).value(),
-                           ShortestText(view.b, separator).value(),
-                           ShortestText(view.delta, separator).value(), options.texts.separator};
+      options.a = view.a;
+      options.b = view.b;
+      options.delta = view.delta;
+      options.texts = {ShortestText(view.a, separator).value(),
+                       ShortestText(view.b, separator).value(),
+                       ShortestText(view.delta, separator).value(), options.texts.separator};
       TOutputFile file(pattern.Name(written + 1));
-      file.Write(
-          [&](std::FILE* out) { png.Write(out, PngViewTexts(texts), options.threads); });
-      // A signal that ends the program meets the frame named and counted, or neither.
-      const TEndingSignalsHeldBack held;
-      file.Finish();
-      endedEarly.Set("quendrel-render: ended by a signal; " +
-                     FramesWritten(written + 1, path.Frames()));
+      file.AfterCommit([&] {
+        endedEarly.Set("quendrel-render: ended by a signal; " +
+                       FramesWritten(written + 1, path.Frames()));
+      });
+      options.format->render(options, file);
       progress.Show(written + 1);
     }
   } catch (...) {
@@ -110,7 +106,7 @@ void RenderZoom(const TRenderOptions& options, char** arguments) {
   if (const auto codec = VideoCodecOf(options.output))
     RenderZoomVideo(options, path, *codec, arguments);
   else
-    RenderPngs(options, path, TFramePattern::Parse(options.output).value());
+    RenderFrames(options, path, TFramePattern::Parse(options.output).value());
 }
 
 void DescribeZoom(const TRenderOptions& options) {

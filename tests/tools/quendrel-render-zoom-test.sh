@@ -70,10 +70,10 @@ done
 
 # VP9 and H.264 hold the frames, size and rate asked for, odd sides too; the list lies beside
 # them.
+zoom=(--a -2.3 --b -1.3 --delta 0.1 --to-a -0.8 --to-b -0.2 --to-delta 0.001 --size 48x36)
 for size in 48x36 49x37 1x1; do
-  zoom=(--a -2.3 --b -1.3 --delta 0.1 --to-a -0.8 --to-b -0.2 --to-delta 0.001 --size "$size")
   for video in zoom.webm zoom.mp4; do
-    "$render" "${zoom[@]}" --seconds 1.5 --fps 8 -o "$work/$video" || fail "$size $video exited $?"
+    "$render" "${zoom[@]}" --size "$size" --seconds 1.5 --fps 8 -o "$work/$video" || fail "$size $video exited $?"
     stream=$(ffprobe -v error -count_frames -select_streams v:0 \
       -show_entries stream=codec_name,width,height,r_frame_rate,nb_read_frames -of csv=p=0 "$work/$video")
     expected=$([ "$video" = zoom.webm ] && echo vp9 || echo h264),${size/x/,},8/1,12
@@ -83,6 +83,15 @@ for size in 48x36 49x37 1x1; do
     [ "$bytes" -eq $((12 * 3 * ${size/x/*})) ] || fail "$size $video: decodes to $bytes bytes"
     [ "$(wc -l <"$work/$video.views")" -eq 12 ] || fail "$size $video: the list has no line a frame"
   done
+done
+
+# A sequence in another format: each frame the raw counts of the frame's view.
+mkdir -p "$work/counts"
+"$render" "${zoom[@]}" --frames 4 --format counts -o "$work/counts/%d.counts" || fail "counts frames exited $?"
+"$render" "${zoom[@]}" --frames 4 -o "$work/counts/%d.png"
+for frame in 1 2 3 4; do
+  "$render" --view-of "$work/counts/$frame.png" --size 48x36 --format counts -o "$work/counts/again"
+  cmp -s "$work/counts/again" "$work/counts/$frame.counts" || fail "counts frame $frame is not its view's counts"
 done
 
 # --describe prints the list of the views and draws nothing.
@@ -127,6 +136,8 @@ expect_failure 2 "--fps: '0' is not a number of frames a second from 1 to 1000" 
 expect_failure 2 "--frames and --seconds: a zoom's length is given by one of them" \
   "${to[@]}" --frames 5 --seconds 1 -o z.mkv
 expect_failure 2 "a zoom needs its length: --frames N or --seconds S" "${to[@]}" -o z.mkv
+expect_failure 2 "--format counts: a video holds pictures; a zoom's counts go to files named by a pattern with one number field (frames/%05d.counts)" \
+  "${to[@]}" --frames 5 --format counts -o z.webm
 expect_failure 2 "--frames: no zoom is asked for (--to-a, --to-b, --to-delta or --to-view)" \
   --frames 5 -o z.mkv
 expect_failure 2 "--to-delta: a zoom takes steps that are normal numbers, neither 0 nor subnormal, in both views" \
