@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "renderer/SweepThreads.h"
 #include "renderer/WorkerThreads.h"
 
 namespace quendrel {
@@ -13,8 +14,13 @@ namespace {
 constexpr std::int64_t MostBandRows = 256;
 constexpr std::int64_t BandBytes = 64 << 20;
 
-// Two bands being counted while the one before them is written.
-constexpr std::size_t Bands = 3;
+// One band counted while the one before it is compressed.
+constexpr std::size_t Bands = 2;
+
+// A band is compressed in runs of rows of about 128 KiB, as pigz compresses its blocks, so that
+// the threads share a band's compression as they share its counting; each run, compressed on
+// its own, costs the file a few dozen bytes of its new block's codes.
+constexpr std::uint64_t RunBytes = 128 << 10;
 
 int BandRowsFor(int width, int height) {
   const std::int64_t rows =
@@ -22,23 +28,45 @@ int BandRowsFor(int width, int height) {
   return static_cast<int>(std::min(rows, std::int64_t{std::max(height, 1)}));
 }
 
+int RunRowsFor(int width, int bandRows) {
+  const std::uint64_t rows = RunBytes / (std::uint64_t{PngRowBytes(width)} + 1);
+  return static_cast<int>(std::clamp<std::uint64_t>(rows, 1, static_cast<unsigned>(bandRows)));
+}
+
+int RunsOf(int rows, int runRows) {
+  return (rows + runRows - 1) / runRows;
+}
+
 }  // namespace
 
 TBandedPng::TBandedPng(const TBandSweep& sweep, int bandRows)
     : sweep_(sweep),
       bandRows_(bandRows > 0 ? bandRows : BandRowsFor(sweep.Width(), sweep.Height())),
+      runRows_(RunRowsFor(sweep.Width(), bandRows_)),
       bands_(Bands, std::vector<std::uint8_t>(static_cast<std::size_t>(bandRows_) *
-                                              static_cast<std::size_t>(sweep.Width()))) {}
-
-std::uint64_t TBandedPng::Memory(int width, int height, int threads) {
-  const int bandRows = BandRowsFor(width, height);
-  return Bands * std::uint64_t{static_cast<unsigned>(bandRows)} * static_cast<unsigned>(width) +
-         PngWriterMemory(width) + TBandSweep::CountingMemory(bandRows, threads);
+                                              static_cast<std::size_t>(sweep.Width()))),
+      runs_(static_cast<std::size_t>(RunsOf(bandRows_, runRows_))) {
+  for (TDeflatedRows& run : runs_)
+    run.buffer.resize(DeflatedRowsBound(runRows_, sweep.Width()));
 }
 
-// The workers count two bands while the calling thread packs and writes the two before them,
-// each band's buffer taken for the next one to count as soon as it is written; then the calling
-// thread joins the counting. The compression takes a thread only while it has rows to write.
+// The counts of two bands, the compressed runs of one, and zlib's state on each thread that
+// compresses at once.
+std::uint64_t TBandedPng::Memory(int width, int height, int threads) {
+  const int bandRows = BandRowsFor(width, height);
+  const int runRows = RunRowsFor(width, bandRows);
+  const int runs = RunsOf(bandRows, runRows);
+  const int compressing = std::min(std::clamp(threads, 1, MostSweepThreads), runs);
+  return Bands * std::uint64_t{static_cast<unsigned>(bandRows)} * static_cast<unsigned>(width) +
+         static_cast<unsigned>(runs) * DeflatedRowsBound(runRows, width) +
+         static_cast<unsigned>(compressing) * PngDeflateMemory() +
+         TBandSweep::CountingMemory(bandRows, threads);
+}
+
+// While the threads count a band, they pack and compress the runs of the band before it, whose
+// runs the calling thread then writes in order. The runs are cut where the band's size puts
+// them, whatever the threads, so every number of threads writes the same bytes; a thread the
+// system refuses only leaves more tasks to the others.
 void TBandedPng::Write(std::FILE* file, std::span<const TPngText> texts, int threads,
                        const std::function<void(int rows)>& afterBand) {
   const int width = sweep_.Width();
@@ -51,33 +79,36 @@ void TBandedPng::Write(std::FILE* file, std::span<const TPngText> texts, int thr
   const auto countsOf = [&](int band) {
     return bands_[static_cast<std::size_t>(band) % Bands].data();
   };
-  int counted = 0;
-  const auto countNext = [&] {
-    if (counted < bands) {
-      sweep_.CountRows(counted * bandRows_, rowsOf(counted), countsOf(counted), group);
-      ++counted;
-    }
+  const auto count = [&](int band) {
+    sweep_.CountRows(band * bandRows_, rowsOf(band), countsOf(band), group);
   };
-  const auto write = [&](int band) {
-    for (int row = 0; row < rowsOf(band); ++row) {
-      std::uint8_t* counts = countsOf(band) + static_cast<std::size_t>(row) * rowBytes;
-      PackPngRow({counts, rowBytes}, counts);
-      writer.WriteRow(counts);
-    }
+  const auto compress = [&](int band) {
+    const int runs = RunsOf(rowsOf(band), runRows_);
+    for (int run = 0; run < runs; ++run)
+      group.Run([&, band, run, runs] {
+        const int first = run * runRows_;
+        const int rows = std::min(runRows_, rowsOf(band) - first);
+        std::uint8_t* const counts = countsOf(band) + static_cast<std::size_t>(first) * rowBytes;
+        for (int row = 0; row < rows; ++row) {
+          std::uint8_t* const line = counts + static_cast<std::size_t>(row) * rowBytes;
+          PackPngRow({line, rowBytes}, line);
+        }
+        DeflatePngRows(counts, rowBytes, rows, width, band == bands - 1 && run == runs - 1,
+                       runs_[static_cast<std::size_t>(run)]);
+      });
+    return runs;
+  };
+  count(0);
+  group.Wait();
+  for (int band = 0; band < bands; ++band) {
+    const int runs = compress(band);
+    if (band + 1 < bands)
+      count(band + 1);
+    group.Wait();
+    for (int run = 0; run < runs; ++run)
+      writer.WriteDeflated(runs_[static_cast<std::size_t>(run)]);
     if (afterBand)
       afterBand(band * bandRows_ + rowsOf(band));
-  };
-  countNext();
-  countNext();
-  group.Wait();
-  for (int band = 0; band < bands; band += 2) {
-    countNext();
-    write(band);
-    if (band + 1 < bands) {
-      countNext();
-      write(band + 1);
-    }
-    group.Wait();
   }
   writer.Finish();
 }
