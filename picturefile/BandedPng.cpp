@@ -28,6 +28,7 @@ int BandRowsFor(int width, int height) {
   return static_cast<int>(std::min(rows, std::int64_t{std::max(height, 1)}));
 }
 
+// The most rows of a run.
 int RunRowsFor(int width, int bandRows) {
   const std::uint64_t rows = RunBytes / (std::uint64_t{PngRowBytes(width)} + 1);
   return static_cast<int>(std::clamp<std::uint64_t>(rows, 1, static_cast<unsigned>(bandRows)));
@@ -35,6 +36,11 @@ int RunRowsFor(int width, int bandRows) {
 
 int RunsOf(int rows, int runRows) {
   return (rows + runRows - 1) / runRows;
+}
+
+// The runs share a band's rows evenly, none of them a remnant of a few rows.
+int FirstRowOf(int run, int runs, int rows) {
+  return static_cast<int>(std::int64_t{rows} * run / runs);
 }
 
 }  // namespace
@@ -86,8 +92,8 @@ void TBandedPng::Write(std::FILE* file, std::span<const TPngText> texts, int thr
     const int runs = RunsOf(rowsOf(band), runRows_);
     for (int run = 0; run < runs; ++run)
       group.Run([&, band, run, runs] {
-        const int first = run * runRows_;
-        const int rows = std::min(runRows_, rowsOf(band) - first);
+        const int first = FirstRowOf(run, runs, rowsOf(band));
+        const int rows = FirstRowOf(run + 1, runs, rowsOf(band)) - first;
         std::uint8_t* const counts = countsOf(band) + static_cast<std::size_t>(first) * rowBytes;
         for (int row = 0; row < rows; ++row) {
           std::uint8_t* const line = counts + static_cast<std::size_t>(row) * rowBytes;
