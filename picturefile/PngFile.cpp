@@ -123,9 +123,9 @@ constexpr int MemoryLevel = 8;
 // check bits that make it a multiple of 31.
 std::array<png_byte, 2> ZlibHeader() {
   const int levelFlags = PngCompression.strategy >= Z_HUFFMAN_ONLY || PngCompression.level < 2 ? 0
-                         : PngCompression.level < 6                                             ? 1
-                         : PngCompression.level == 6                                            ? 2
-                                                                                                : 3;
+                         : PngCompression.level < 6                                            ? 1
+                         : PngCompression.level == 6                                           ? 2
+                                                                                               : 3;
   int header = (Z_DEFLATED + ((WindowBits - 8) << 4)) << 8 | levelFlags << 6;
   header += 31 - header % 31;
   return {static_cast<png_byte>(header >> 8), static_cast<png_byte>(header & 0xFF)};
@@ -147,8 +147,7 @@ std::uint64_t PngDeflateMemory() {
          (8 << 10);
 }
 
-// Each row goes in as two pieces, its filter byte and its pixels, so that the rows need no copy;
-// deflate's output does not depend on how its input is cut.
+// Each row goes in as two pieces, its filter byte and its pixels, so that the rows need no copy.
 void DeflatePngRows(const std::uint8_t* packed, std::size_t stride, int count, int width, bool last,
                     TDeflatedRows& rows) {
   z_stream stream{};
@@ -283,21 +282,21 @@ void TPngWriter::WriteRow(const std::uint8_t* row) {
 // every other. A run holds less than 2³¹ bytes, as an IDAT chunk must: at least one row of at
 // most 2³⁰ bytes, and runs of several rows are kept small.
 void TPngWriter::WriteDeflated(const TDeflatedRows& rows) {
-  if (rowsWritten_ == 0 && rows.rows > 0)
-    deflatedRows_ = true;
-  if (!deflatedRows_)
+  const bool first = rowsWritten_ == 0;
+  if (!first && !deflatedRows_)
     throw std::logic_error("the PNG's rows are written one by one");
   if (rows.rows <= 0 || rows.rows > height_ - rowsWritten_ ||
       rows.last != (rows.rows == height_ - rowsWritten_))
     throw std::logic_error("the compressed rows do not fit the PNG's");
-  const bool first = rowsWritten_ == 0;
+  deflatedRows_ = true;
   const std::array<png_byte, 2> header = ZlibHeader();
   adler_ = static_cast<std::uint32_t>(
       adler32_combine(adler_, rows.adler, static_cast<z_off_t>(rows.length)));
   const std::array<png_byte, 4> check = {
       static_cast<png_byte>(adler_ >> 24), static_cast<png_byte>(adler_ >> 16),
       static_cast<png_byte>(adler_ >> 8), static_cast<png_byte>(adler_)};
-  const std::size_t length = (first ? header.size() : 0) + rows.size + (rows.last ? check.size() : 0);
+  const std::size_t length =
+      (first ? header.size() : 0) + rows.size + (rows.last ? check.size() : 0);
   Guarded([&] {
     png_structp png = handles_->png;
     png_write_chunk_start(png, reinterpret_cast<png_const_bytep>("IDAT"),

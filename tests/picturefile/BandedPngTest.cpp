@@ -22,8 +22,8 @@ namespace quendrel {
 namespace {
 
 // A picture written band by band, in bands of a few rows as well as in the height that suits
-// it, on one thread and on several, decodes to the picture the window's sweep draws into memory, also where that sweep stops
-// with an overflow part of the way through.
+// it, on one thread and on several, decodes to the picture the window's sweep draws into memory,
+// also where that sweep stops with an overflow part of the way through.
 TEST(BandedPng, DecodesToThePictureDrawnInMemory) {
   const struct {
     const char* what;
@@ -149,9 +149,8 @@ TEST(BandedPng, WritesOnePngOfTheCountsOnAnyNumberOfThreads) {
       std::size_t differences = 0;
       for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x)
-          differences +=
-              decoded.Pixel(x, y) !=
-              ColourOf(counts[static_cast<std::size_t>(y) * picture.width + x]);
+          differences += decoded.Pixel(x, y) !=
+                         ColourOf(counts[static_cast<std::size_t>(y) * picture.width + x]);
       EXPECT_EQ(differences, 0U);
       const TPngView read = ViewRead(written);
       EXPECT_EQ(read.a, view.a);
