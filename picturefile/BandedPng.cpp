@@ -51,70 +51,89 @@ TBandedPng::TBandedPng(const TBandSweep& sweep, int bandRows)
       runRows_(RunRowsFor(sweep.Width(), bandRows_)),
       bands_(Bands, std::vector<std::uint8_t>(static_cast<std::size_t>(bandRows_) *
                                               static_cast<std::size_t>(sweep.Width()))),
-      runs_(static_cast<std::size_t>(RunsOf(bandRows_, runRows_))) {
+      runs_(Bands * static_cast<std::size_t>(RunsOf(bandRows_, runRows_))) {
   for (TDeflatedRows& run : runs_)
     run.buffer.resize(DeflatedRowsBound(runRows_, sweep.Width()));
 }
 
-// The counts of two bands, the compressed runs of one, and zlib's state on each thread that
+// The counts of two bands, the compressed runs of two, and zlib's state on each thread that
 // compresses at once.
 std::uint64_t TBandedPng::Memory(int width, int height, int threads) {
   const int bandRows = BandRowsFor(width, height);
   const int runRows = RunRowsFor(width, bandRows);
   const int runs = RunsOf(bandRows, runRows);
   const int compressing = std::min(std::clamp(threads, 1, MostSweepThreads), runs);
-  return Bands * std::uint64_t{static_cast<unsigned>(bandRows)} * static_cast<unsigned>(width) +
-         static_cast<unsigned>(runs) * DeflatedRowsBound(runRows, width) +
+  return Bands * (std::uint64_t{static_cast<unsigned>(bandRows)} * static_cast<unsigned>(width) +
+                  static_cast<unsigned>(runs) * DeflatedRowsBound(runRows, width)) +
          static_cast<unsigned>(compressing) * PngDeflateMemory() +
          TBandSweep::CountingMemory(bandRows, threads);
 }
 
-// While the threads count a band, they pack and compress the runs of the band before it, whose
-// runs the calling thread then writes in order. The runs are cut where the band's size puts
-// them, whatever the threads, so every number of threads writes the same bytes; a thread the
-// system refuses only leaves more tasks to the others.
+int TBandedPng::RowsOf(int band) const {
+  return std::min(bandRows_, sweep_.Height() - band * bandRows_);
+}
+
+std::uint8_t* TBandedPng::CountsOf(int band) {
+  return bands_[static_cast<std::size_t>(band) % Bands].data();
+}
+
+TDeflatedRows& TBandedPng::RunOf(int band, int run) {
+  const std::size_t runs = runs_.size() / Bands;
+  return runs_[static_cast<std::size_t>(band) % Bands * runs + static_cast<std::size_t>(run)];
+}
+
+int TBandedPng::RunsOfBand(int band) const {
+  return RunsOf(RowsOf(band), runRows_);
+}
+
+// A task packs and compresses one run of a band, and holds nothing but the band's place: an
+// earlier task's failure may end the writing while it runs.
+void TBandedPng::Compress(int band, TTaskGroup& group) {
+  const int runs = RunsOfBand(band);
+  const bool lastBand = (band + 1) * std::int64_t{bandRows_} >= sweep_.Height();
+  for (int run = 0; run < runs; ++run)
+    group.Run([this, band, run, runs, lastBand] {
+      const int width = sweep_.Width();
+      const auto rowBytes = static_cast<std::size_t>(width);
+      const int first = FirstRowOf(run, runs, RowsOf(band));
+      const int rows = FirstRowOf(run + 1, runs, RowsOf(band)) - first;
+      std::uint8_t* const counts = CountsOf(band) + static_cast<std::size_t>(first) * rowBytes;
+      for (int row = 0; row < rows; ++row) {
+        std::uint8_t* const line = counts + static_cast<std::size_t>(row) * rowBytes;
+        PackPngRow({line, rowBytes}, line);
+      }
+      DeflatePngRows(counts, rowBytes, rows, width, lastBand && run == runs - 1, RunOf(band, run));
+    });
+}
+
+// The threads count a band and compress the one before it while the calling thread writes the
+// runs of the band before that, in order, and then joins them. The runs are cut where the
+// band's size puts them, whatever the threads, so every number of threads writes the same
+// bytes; a thread the system refuses only leaves more tasks to the others.
 void TBandedPng::Write(std::FILE* file, std::span<const TPngText> texts, int threads,
                        const std::function<void(int rows)>& afterBand) {
-  const int width = sweep_.Width();
   const int height = sweep_.Height();
-  const auto rowBytes = static_cast<std::size_t>(width);
-  TPngWriter writer(file, width, height, texts);
+  TPngWriter writer(file, sweep_.Width(), height, texts);
   TTaskGroup group(threads);
   const int bands = (height + bandRows_ - 1) / bandRows_;
-  const auto rowsOf = [&](int band) { return std::min(bandRows_, height - band * bandRows_); };
-  const auto countsOf = [&](int band) {
-    return bands_[static_cast<std::size_t>(band) % Bands].data();
-  };
   const auto count = [&](int band) {
-    sweep_.CountRows(band * bandRows_, rowsOf(band), countsOf(band), group);
-  };
-  const auto compress = [&](int band) {
-    const int runs = RunsOf(rowsOf(band), runRows_);
-    for (int run = 0; run < runs; ++run)
-      group.Run([&, band, run, runs] {
-        const int first = FirstRowOf(run, runs, rowsOf(band));
-        const int rows = FirstRowOf(run + 1, runs, rowsOf(band)) - first;
-        std::uint8_t* const counts = countsOf(band) + static_cast<std::size_t>(first) * rowBytes;
-        for (int row = 0; row < rows; ++row) {
-          std::uint8_t* const line = counts + static_cast<std::size_t>(row) * rowBytes;
-          PackPngRow({line, rowBytes}, line);
-        }
-        DeflatePngRows(counts, rowBytes, rows, width, band == bands - 1 && run == runs - 1,
-                       runs_[static_cast<std::size_t>(run)]);
-      });
-    return runs;
+    if (band < bands)
+      sweep_.CountRows(band * bandRows_, RowsOf(band), CountsOf(band), group);
   };
   count(0);
   group.Wait();
+  Compress(0, group);
+  count(1);
+  group.Wait();
   for (int band = 0; band < bands; ++band) {
-    const int runs = compress(band);
     if (band + 1 < bands)
-      count(band + 1);
-    group.Wait();
-    for (int run = 0; run < runs; ++run)
-      writer.WriteDeflated(runs_[static_cast<std::size_t>(run)]);
+      Compress(band + 1, group);
+    count(band + 2);
+    for (int run = 0; run < RunsOfBand(band); ++run)
+      writer.WriteDeflated(RunOf(band, run));
     if (afterBand)
-      afterBand(band * bandRows_ + rowsOf(band));
+      afterBand(band * bandRows_ + RowsOf(band));
+    group.Wait();
   }
   writer.Finish();
 }

@@ -33,11 +33,17 @@ class TBandedPng {
   static std::uint64_t Memory(int width, int height, int threads = 1);
 
  private:
+  int RowsOf(int band) const;
+  int RunsOfBand(int band) const;
+  std::uint8_t* CountsOf(int band);
+  TDeflatedRows& RunOf(int band, int run);
+  void Compress(int band, TTaskGroup& group);
+
   const TBandSweep& sweep_;
   int bandRows_;
   int runRows_;  // the rows compressed as one run
   std::vector<std::vector<std::uint8_t>> bands_;
-  std::vector<TDeflatedRows> runs_;  // of the band being compressed
+  std::vector<TDeflatedRows> runs_;  // of the band being compressed and of the one before it
 };
 
 }  // namespace quendrel
