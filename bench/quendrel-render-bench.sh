@@ -20,10 +20,13 @@ seahorse=(--a -0.7525 --b 0.12 --delta 3e-6)
 seahorse16384=(--a -0.7525 --b 0.12 --delta 7.5e-7 --size 16384x16384)
 large=(--a -0.7525 --b 0.12 --delta 3.75e-7 --size 32768x32768)
 
-# Prints the wall seconds and the peak resident memory in KiB of one run.
+# Prints the wall seconds and the peak resident memory in KiB of one run; the seconds from bash's
+# clock, as time's hundredths are too coarse for a run on all cores.
 measure() {
-  /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null
-  cat "$work/time"
+  local start=${EPOCHREALTIME/,/.}
+  /usr/bin/time -f '%M' -o "$work/time" "$@" >/dev/null
+  local end=${EPOCHREALTIME/,/.}
+  echo "$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }') $(cat "$work/time")"
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
@@ -58,21 +61,35 @@ compare() {
 }
 
 # Usage: speedup NAME ARGUMENT...: the median of the ratios of a run on one thread to the run on
-# all threads before it.
+# all threads before it; the other quendrel-render's pair of runs follows this one's.
 speedup() {
   local name=$1
   shift
-  : >"$work/all" && : >"$work/one" && : >"$work/ratio"
-  for _ in $(seq "$runs"); do
-    read -r all _ < <(measure "$render" "$@" -o "$work/this.png")
-    read -r one _ < <(measure "$render" "$@" --threads 1 -o "$work/this.png")
-    echo "$all" >>"$work/all" && echo "$one" >>"$work/one"
-    awk -v a="$one" -v b="$all" 'BEGIN { print a / b }' >>"$work/ratio"
+  local binary
+  for binary in this other; do
+    : >"$work/$binary-all" && : >"$work/$binary-one" && : >"$work/$binary-ratio"
   done
-  printf '%-34s %8.3f s on %d threads %8.3f s on one   one / all %5.2f (%s to %s)\n' "$name" \
-    "$(median <"$work/all")" "$(nproc)" "$(median <"$work/one")" "$(median <"$work/ratio")" \
-    "$(sort -g "$work/ratio" | head -1 | xargs printf %.2f)" \
-    "$(sort -g "$work/ratio" | tail -1 | xargs printf %.2f)"
+  for _ in $(seq "$runs"); do
+    for binary in this other; do
+      local program=$render
+      if [ "$binary" = other ]; then
+        [ -n "$other" ] || continue
+        program=$other
+      fi
+      read -r all _ < <(measure "$program" "$@" -o "$work/this.png")
+      read -r one _ < <(measure "$program" "$@" --threads 1 -o "$work/this.png")
+      echo "$all" >>"$work/$binary-all" && echo "$one" >>"$work/$binary-one"
+      awk -v a="$one" -v b="$all" 'BEGIN { print a / b }' >>"$work/$binary-ratio"
+    done
+  done
+  for binary in this other; do
+    [ -s "$work/$binary-ratio" ] || continue
+    printf '%-34s %-5s %8.3f s on %d threads %8.3f s on one   one / all %5.2f (%s to %s)\n' \
+      "$name" "$binary" "$(median <"$work/$binary-all")" "$(nproc)" "$(median <"$work/$binary-one")" \
+      "$(median <"$work/$binary-ratio")" \
+      "$(sort -g "$work/$binary-ratio" | head -1 | xargs printf %.2f)" \
+      "$(sort -g "$work/$binary-ratio" | tail -1 | xargs printf %.2f)"
+  done
 }
 
 echo "$(lscpu | grep 'Model name' | sed 's/  */ /g'), $(nproc) cores; medians of $runs runs, peak memory the largest"

@@ -14,7 +14,8 @@ namespace {
 constexpr std::int64_t MostBandRows = 256;
 constexpr std::int64_t BandBytes = 64 << 20;
 
-// One band counted while the one before it is compressed.
+// One band counted while the one before it is compressed: two bands of counts, and two of
+// compressed runs, the other one being written meanwhile.
 constexpr std::size_t Bands = 2;
 
 // A band is compressed in runs of rows of about 128 KiB, as pigz compresses its blocks, so that

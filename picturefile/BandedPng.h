@@ -22,9 +22,8 @@ class TBandedPng {
 
   // Draws the picture on the given number of threads and writes it into the open file, with the
   // texts ahead of it; the file's bytes are the same on any number of threads. Raises what the
-  // PNG writer raises. afterBand, where given, is told the
-  // rows written so far after each band, on the calling thread; what it raises ends the writing
-  // and comes out of Write.
+  // PNG writer raises. afterBand, where given, is told the rows written so far after each band,
+  // on the calling thread; what it raises ends the writing and comes out of Write.
   void Write(std::FILE* file, std::span<const TPngText> texts = {}, int threads = 1,
              const std::function<void(int rows)>& afterBand = {});
 
