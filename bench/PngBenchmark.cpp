@@ -155,13 +155,17 @@ void DrawBands(benchmark::State& state, int threads) {
   }
 }
 
+// Its bytes show what compressing the runs of rows apart costs against Indexed/none/rle.
 void DrawBandsIntoPng(benchmark::State& state, int threads) {
+  double bytes = 0;
   for (auto _ : state) {
     const TBandSweep sweep(SeahorseA, SeahorseB, SeahorseDelta, SeahorseSide, SeahorseSide);
     TBandedPng png(sweep);
     TNullFile sink;
     png.Write(sink.File(), {}, threads);
+    bytes = sink.Bytes();
   }
+  state.counters["bytes"] = bytes;
 }
 
 void DrawIntoMemoryThenPng(benchmark::State& state) {

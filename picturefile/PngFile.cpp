@@ -113,9 +113,77 @@ std::size_t PngRowBytes(int width) {
   return (static_cast<std::size_t>(std::max(width, 0)) + 1) / 2;
 }
 
-// libpng copies every row, behind a byte for its filter.
-std::uint64_t PngWriterMemory(int width) {
-  return std::uint64_t{PngRowBytes(width)} + 1;
+namespace {
+
+// zlib's defaults, which libpng takes too: a window of 32 KiB and hash chains of memLevel 8.
+constexpr int WindowBits = 15;
+constexpr int MemoryLevel = 8;
+
+// The header of the picture's zlib stream: the window and zlib's mark of its level, with the
+// check bits that make it a multiple of 31.
+std::array<png_byte, 2> ZlibHeader() {
+  const int levelFlags = PngCompression.strategy >= Z_HUFFMAN_ONLY || PngCompression.level < 2 ? 0
+                         : PngCompression.level < 6                                            ? 1
+                         : PngCompression.level == 6                                           ? 2
+                                                                                               : 3;
+  int header = (Z_DEFLATED + ((WindowBits - 8) << 4)) << 8 | levelFlags << 6;
+  header += 31 - header % 31;
+  return {static_cast<png_byte>(header >> 8), static_cast<png_byte>(header & 0xFF)};
+}
+
+}  // namespace
+
+// zlib's tight bound for its default window and memLevel, and the empty stored block of at
+// most 5 bytes that a flush to a byte boundary ends with.
+std::uint64_t DeflatedRowsBound(int count, int width) {
+  const std::uint64_t length =
+      static_cast<std::uint64_t>(std::max(count, 0)) * (std::uint64_t{PngRowBytes(width)} + 1);
+  return length + (length >> 12) + (length >> 14) + (length >> 25) + 7 + 5;
+}
+
+// zlib's own figure, 2^(windowBits + 2) + 2^(memLevel + 9) bytes, and its state of some 6 KiB.
+std::uint64_t PngDeflateMemory() {
+  return (std::uint64_t{1} << (WindowBits + 2)) + (std::uint64_t{1} << (MemoryLevel + 9)) +
+         (8 << 10);
+}
+
+// Each row goes in as two pieces, its filter byte and its pixels, so that the rows need no copy.
+void DeflatePngRows(const std::uint8_t* packed, std::size_t stride, int count, int width, bool last,
+                    TDeflatedRows& rows) {
+  z_stream stream{};
+  if (deflateInit2(&stream, PngCompression.level, Z_DEFLATED, -WindowBits, MemoryLevel,
+                   PngCompression.strategy) != Z_OK)
+    throw std::bad_alloc();
+  struct TEnd {
+    z_stream& stream;
+    ~TEnd() { deflateEnd(&stream); }
+  } end{stream};
+  const std::size_t rowBytes = PngRowBytes(width);
+  rows.buffer.resize(std::max<std::size_t>(rows.buffer.size(), DeflatedRowsBound(count, width)));
+  stream.next_out = rows.buffer.data();
+  stream.avail_out = static_cast<uInt>(rows.buffer.size());
+  auto adler = static_cast<std::uint32_t>(adler32(0, nullptr, 0));
+  const auto put = [&](const std::uint8_t* data, std::size_t size, int flush) {
+    stream.next_in = const_cast<Bytef*>(data);
+    stream.avail_in = static_cast<uInt>(size);
+    if (size > 0)  // adler32 of no data at all starts over
+      adler = static_cast<std::uint32_t>(adler32(adler, data, static_cast<uInt>(size)));
+    const int result = deflate(&stream, flush);
+    if (stream.avail_in != 0 || stream.avail_out == 0 ||
+        result != (flush == Z_FINISH ? Z_STREAM_END : Z_OK))
+      throw std::logic_error("zlib's deflate took more than its bound");
+  };
+  const std::uint8_t filterNone = PNG_FILTER_VALUE_NONE;
+  for (int row = 0; row < count; ++row) {
+    put(&filterNone, 1, Z_NO_FLUSH);
+    put(packed + static_cast<std::size_t>(row) * stride, rowBytes, Z_NO_FLUSH);
+  }
+  put(nullptr, 0, last ? Z_FINISH : Z_SYNC_FLUSH);
+  rows.size = rows.buffer.size() - stream.avail_out;
+  rows.adler = adler;
+  rows.length = static_cast<std::uint64_t>(count) * (rowBytes + 1);
+  rows.rows = count;
+  rows.last = last;
 }
 
 void PackPngRow(std::span<const std::uint8_t> counts, std::uint8_t* row) {
@@ -204,14 +272,56 @@ void TPngWriter::Guarded(const TCall& call) {
 void TPngWriter::WriteRow(const std::uint8_t* row) {
   if (rowsWritten_ == height_)
     throw std::logic_error("every row of the PNG is written");
+  if (deflatedRows_)
+    throw std::logic_error("the PNG's rows come compressed");
   Guarded([&] { png_write_row(handles_->png, row); });
   ++rowsWritten_;
 }
 
+// libpng writes the chunk, as it writes the others: its CRC, and a failed write raised as
+// every other. A run holds less than 2³¹ bytes, as an IDAT chunk must: at least one row of at
+// most 2³⁰ bytes, and runs of several rows are kept small.
+void TPngWriter::WriteDeflated(const TDeflatedRows& rows) {
+  const bool first = rowsWritten_ == 0;
+  if (!first && !deflatedRows_)
+    throw std::logic_error("the PNG's rows are written one by one");
+  if (rows.rows <= 0 || rows.rows > height_ - rowsWritten_ ||
+      rows.last != (rows.rows == height_ - rowsWritten_))
+    throw std::logic_error("the compressed rows do not fit the PNG's");
+  deflatedRows_ = true;
+  const std::array<png_byte, 2> header = ZlibHeader();
+  adler_ = static_cast<std::uint32_t>(
+      adler32_combine(adler_, rows.adler, static_cast<z_off_t>(rows.length)));
+  const std::array<png_byte, 4> check = {
+      static_cast<png_byte>(adler_ >> 24), static_cast<png_byte>(adler_ >> 16),
+      static_cast<png_byte>(adler_ >> 8), static_cast<png_byte>(adler_)};
+  const std::size_t length =
+      (first ? header.size() : 0) + rows.size + (rows.last ? check.size() : 0);
+  Guarded([&] {
+    png_structp png = handles_->png;
+    png_write_chunk_start(png, reinterpret_cast<png_const_bytep>("IDAT"),
+                          static_cast<png_uint_32>(length));
+    if (first)
+      png_write_chunk_data(png, header.data(), header.size());
+    png_write_chunk_data(png, rows.buffer.data(), rows.size);
+    if (rows.last)
+      png_write_chunk_data(png, check.data(), check.size());
+    png_write_chunk_end(png);
+  });
+  rowsWritten_ += rows.rows;
+}
+
+// libpng ends a picture whose rows it wrote; after compressed rows only IEND is left to write,
+// as every text came ahead of the picture.
 void TPngWriter::Finish() {
   if (rowsWritten_ != height_)
     throw std::logic_error("the PNG is missing rows");
-  Guarded([&] { png_write_end(handles_->png, nullptr); });
+  Guarded([&] {
+    if (deflatedRows_)
+      png_write_chunk(handles_->png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
+    else
+      png_write_end(handles_->png, nullptr);
+  });
 }
 
 void WritePng(const TCountRaster& counts, std::FILE* file, std::span<const TPngText> texts) {

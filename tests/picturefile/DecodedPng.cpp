@@ -1,5 +1,6 @@
 #include "tests/picturefile/DecodedPng.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -78,6 +79,22 @@ std::string Written(const std::function<void(std::FILE*)>& write) {
     throw;
   }
   return close();
+}
+
+std::FILE* StreamTaking(std::size_t& room) {
+  const auto write = [](void* cookie, const char* data, std::size_t size) -> ssize_t {
+    auto& left = *static_cast<std::size_t*>(cookie);
+    if (size > left) {
+      errno = ENOSPC;
+      return -1;
+    }
+    static_cast<void>(data);
+    left -= size;
+    return static_cast<ssize_t>(size);
+  };
+  std::FILE* file = fopencookie(&room, "wb", {nullptr, write, nullptr, nullptr});
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  return file;
 }
 
 }  // namespace quendrel

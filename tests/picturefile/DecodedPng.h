@@ -36,4 +36,8 @@ TDecodedPng Decode(const std::string& file);
 // What write puts into a stream, as bytes.
 std::string Written(const std::function<void(std::FILE*)>& write);
 
+// A stream, unbuffered, that takes room bytes and fails every write after them with ENOSPC, as
+// a full disk does.
+std::FILE* StreamTaking(std::size_t& room);
+
 }  // namespace quendrel

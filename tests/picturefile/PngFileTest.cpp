@@ -140,23 +140,6 @@ TEST(PngFile, WritesSidesBeyondAMillionPixels) {
   EXPECT_EQ(png.Pixel(Width - 1, 0), clBtnFace);
 }
 
-// A stream that takes so many bytes and fails every write after them, as a full disk does.
-std::FILE* StreamTaking(std::size_t& room) {
-  const auto write = [](void* cookie, const char* data, std::size_t size) -> ssize_t {
-    auto& left = *static_cast<std::size_t*>(cookie);
-    if (size > left) {
-      errno = ENOSPC;
-      return -1;
-    }
-    static_cast<void>(data);
-    left -= size;
-    return static_cast<ssize_t>(size);
-  };
-  std::FILE* file = fopencookie(&room, "wb", {nullptr, write, nullptr, nullptr});
-  std::setvbuf(file, nullptr, _IONBF, 0);
-  return file;
-}
-
 TEST(PngFile, ReportsAFailedWriteAndTakesNothingAfterIt) {
   std::size_t none = 0;
   std::FILE* full = StreamTaking(none);

@@ -143,10 +143,11 @@ TEST(RenderOptions, RefusesSizesBeyondTheMemory) {
     std::uint64_t memory;
     std::string message;  // empty where the size is taken
   } cases[] = {
-      // A PNG is drawn in three bands of 256 rows, beside a double a row and libpng's row.
-      {{"--size", "1000x1000"}, 776'509, ""},
+      // A PNG is drawn in two bands of 256 rows, beside the compressed rows of two, zlib's
+      // state and a double a row.
+      {{"--size", "1000x1000"}, 1'046'956, ""},
       {{"--size", "1000x1000"},
-       776'508,
+       1'046'955,
        "--size: 1000x1000 needs 1 MiB of memory, more than the 0 MiB available"},
       {{"--size", "1000x1000", "--format", "counts"}, 1'008'008, ""},
       {{"--size", "1000x1000", "--format", "counts"},
@@ -162,12 +163,12 @@ TEST(RenderOptions, RefusesSizesBeyondTheMemory) {
        "--size: 2147483647x2147483647 needs 4398046523393 MiB of memory, more than the 65536 MiB "
        "available"},
       // A PNG takes any side the format allows, its bands growing with the width alone.
-      {{"--size", "1000x100000000"}, 800'768'509, ""},
+      {{"--size", "1000x100000000"}, 801'038'956, ""},
       {{"--size", "1000001x1432"}, 64 * GiB, ""},
       {{"--size", "2147483647x2147483647"}, 64 * GiB, ""},
       {{"--size", "2147483647x2147483647"},
        16 * GiB,
-       "--size: 2147483647x2147483647 needs 23552 MiB of memory, more than the 16384 MiB "
+       "--size: 2147483647x2147483647 needs 22529 MiB of memory, more than the 16384 MiB "
        "available"},
   };
   for (const auto& [arguments, memory, message] : cases) {
@@ -191,7 +192,7 @@ TEST(RenderOptions, DrawsOnTheThreadsTheMemoryHolds) {
   constexpr std::uint64_t Stack = 1040 << 10, Tile = 32 * 256;
   ASSERT_EQ(WorkerThreadMemory(), Stack);
   const std::uint64_t Units = ParallelSweepMemory(1);
-  constexpr std::uint64_t Counts = 1'008'008, Png = 776'509;  // on one thread, as above
+  constexpr std::uint64_t Counts = 1'008'008, Png = 1'046'956;  // on one thread, as above
   const std::vector<std::string> counts = {"--size", "1000x1000", "--format", "counts"};
   const std::vector<std::string> png = {"--size", "1000x1000"};
   const auto with = [](std::vector<std::string> arguments, const char* threads) {

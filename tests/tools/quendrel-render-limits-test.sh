@@ -10,8 +10,11 @@ chmod 755 "$work"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# The window's view, and one whose sweep overflows part of the way through.
-views=("--size 769x559" "--a 0 --b 0 --delta 1e38 --size 40x30")
+# The window's view, one whose sweep overflows part of the way through, and one wide enough that
+# the threads share the compression of a band's rows, which only its PNG is.
+views=("--size 769x559" "--a 0 --b 0 --delta 1e38 --size 40x30"
+  "--a -0.7525 --b 0.12 --delta 6e-6 --size 2100x130")
+only_png=2
 formats=(png counts)
 threads=(1 2 3 8 32 256)
 
@@ -36,6 +39,7 @@ refused=0
 check() {
   local label=$1 v=$2 format=$3
   shift 3
+  [ "$v" -eq "$only_png" ] && [ "$format" != png ] && return
   local dir="$work/run" status=0
   rm -rf "$dir" && mkdir "$dir" && chmod 777 "$dir"
   (cd "$dir" && exec "$@" -o out 2>"$work/err") || status=$?

@@ -309,7 +309,7 @@ else
   (ulimit -v 1500000 && cd "$work" && exec "$render" --size 2000000000x1000 -o x.png 2>"$work/err") ||
     status=$?
   [ "$status" -eq 2 ] &&
-    said_only "quendrel-render: --size: 2000000000x1000 needs 6676 MiB of memory, more than the * MiB available" ||
+    said_only "quendrel-render: --size: 2000000000x1000 needs 5723 MiB of memory, more than the * MiB available" ||
     fail "under an address space limit: $status, $(cat "$work/err")"
   [ ! -e "$work/x.png" ] || fail "under an address space limit: x.png was written"
   # A PNG is drawn a band at a time: this one's counts alone would take 256 MiB.
