@@ -7,7 +7,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential git procps xz-utils cmake g++ make pkg-config clang clang-format libclang-rt-14-dev
+  build-essential git procps xz-utils cmake g++ make pkg-config clang clang-format libclang-rt-14-dev lld
   qt6-base-dev qt6-translations-l10n libgl-dev libpng-dev libhwy-dev libmpfr-dev libgmp-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg
   libgtest-dev libgmock-dev libbenchmark-dev
