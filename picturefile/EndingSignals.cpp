@@ -61,7 +61,9 @@ TEndingSignalNote::TEndingSignalNote() {
     BeforeEndingSignalsEnd(WriteNote);
 }
 
-TEndingSignalNote::~TEndingSignalNote() { liveNote = nullptr; }
+TEndingSignalNote::~TEndingSignalNote() {
+  liveNote = nullptr;
+}
 
 void TEndingSignalNote::Set(const std::string& line) {
   current_ = 1 - current_;

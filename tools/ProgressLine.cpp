@@ -40,8 +40,8 @@ std::string ProgressText(int done, int frames, double seconds) {
   if (done <= 0 || seconds <= 0)
     return text;
   const double rate = done / seconds;
-  return text + ", " + RateText(rate) + ", " +
-         DurationText(std::llround((frames - done) / rate)) + " left";
+  return text + ", " + RateText(rate) + ", " + DurationText(std::llround((frames - done) / rate)) +
+         " left";
 }
 
 TProgressLine::TProgressLine(int frames) : frames_(frames), shown_(isatty(STDERR_FILENO) != 0) {}

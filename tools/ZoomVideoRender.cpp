@@ -43,8 +43,7 @@ void RenderZoomVideo(const TRenderOptions& options, const TZoomPath& path, TVide
     }
   });
   if (overflowing)
-    throw TUsageError(std::string(TFrameNotDrawnWhole(*overflowing).what()) +
-                      DrawnWholeOrNotAtAll);
+    throw TUsageError(std::string(TFrameNotDrawnWhole(*overflowing).what()) + DrawnWholeOrNotAtAll);
   // A line at a time, so that the list takes no memory however long the zoom is.
   views.Write([&](std::FILE* file) {
     for (int frame = 0; frame < path.Frames(); ++frame)

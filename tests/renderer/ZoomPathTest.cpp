@@ -173,7 +173,7 @@ TEST(ZoomPath, ItsEndsTellWhetherAFrameBetweenWouldNotBeDrawnWhole) {
       {"all within", {3.3e38, 0, 1e34, 100, 80}, {3.2e38, 0, 1e33, 100, 80}, 50, true},
       {"zooming out to the edge", {3.3e38, 0, 1e30, 100, 80}, {3.3e38, 0, 9e34, 100, 80}, 50, true},
       {"zooming out past it", {3.3e38, 0, 1e30, 100, 80}, {3.3e38, 0, 2e35, 100, 80}, 50, false},
-      {"zooming in from beyond it", {0, 3.3e38, 1e36, 60, 80}, {0, 3.3e38, 1e30, 60, 80}, 40, false},
+      {"zooming in from past it", {0, 3.3e38, 1e36, 60, 80}, {0, 3.3e38, 1e30, 60, 80}, 40, false},
       {"the default view", Default, {-0.74722, 0.1113, 2e-5, 769, 559}, 60, true},
   };
   for (const auto& [name, first, last, frames, whole] : cases) {
