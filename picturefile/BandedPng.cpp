@@ -54,7 +54,7 @@ TBandedPng::TBandedPng(const TBandSweep& sweep, int bandRows)
                                               static_cast<std::size_t>(sweep.Width()))),
       runs_(Bands * static_cast<std::size_t>(RunsOf(bandRows_, runRows_))) {
   for (TDeflatedRows& run : runs_)
-    run.buffer.resize(DeflatedRowsBound(runRows_, sweep.Width()));
+    run.buffer.resize(static_cast<std::size_t>(DeflatedRowsBound(runRows_, sweep.Width())));
 }
 
 // The counts of two bands, the compressed runs of two, and zlib's state on each thread that

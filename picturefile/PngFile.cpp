@@ -159,7 +159,8 @@ void DeflatePngRows(const std::uint8_t* packed, std::size_t stride, int count, i
     ~TEnd() { deflateEnd(&stream); }
   } end{stream};
   const std::size_t rowBytes = PngRowBytes(width);
-  rows.buffer.resize(std::max<std::size_t>(rows.buffer.size(), DeflatedRowsBound(count, width)));
+  rows.buffer.resize(std::max<std::size_t>(
+      rows.buffer.size(), static_cast<std::size_t>(DeflatedRowsBound(count, width))));
   stream.next_out = rows.buffer.data();
   stream.avail_out = static_cast<uInt>(rows.buffer.size());
   auto adler = static_cast<std::uint32_t>(adler32(0, nullptr, 0));
