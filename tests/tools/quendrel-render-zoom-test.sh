@@ -10,6 +10,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+if grep -q libasan <<<"$(ldd "$render")"; then
+  export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/ffmpeg-leaks.supp:print_suppressions=0"
+fi
 
 # The a, b and delta lines that --describe prints of a view.
 view_of() { "$render" "$@" --describe | grep -E '^(a|b|delta) '; }
