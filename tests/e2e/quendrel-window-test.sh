@@ -109,6 +109,11 @@ if wait_for ended; then
   wait "$app" || status=$?
   [ "$status" -eq 0 ] || fail "the program exited with $status"
 else
+  # What the close left behind, to tell a close that never arrived from one the program took.
+  xwininfo -id "$window" >/dev/null 2>&1 && echo "the window is still mapped" || echo "the window is gone"
+  [ "$mode" = openbox ] && { echo "openbox said:"; cat "$work/openbox.log"; }
+  echo "the program said:"
+  cat "$work/quendrel.log"
   fail "the program still runs after its window was closed"
 fi
 
