@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -14,13 +13,11 @@
 #include "picturefile/PngView.h"
 #include "renderer/ViewGeometry.h"
 
-class QMenu;
-class QRubberBand;
-
 namespace quendrel {
 
 class TContinuousZoom;
 class TInfoPanel;
+class TMouseGestures;
 
 // The three field texts a Start read.
 struct TViewTexts {
@@ -34,11 +31,13 @@ struct TViewTexts {
 // Steers the window's view with the mouse and a few keys, on top of its Start command, which
 // stays as it is. Every action that draws writes the texts of the new view into the three
 // fields and runs Start, so that the picture is always what the fields say, with the same
-// errors. The mouse acts on the picture shown, the view of the last Start that drew completely;
-// before there is one, it does nothing.
-// - In the drawing area: the left button drags a rectangle to zoom into (Esc cancels), or
-//   clicks to zoom in by 2 about the point clicked; the wheel zooms about the pointer; the
-//   middle button drags the picture along; the right button opens a menu.
+// errors. Every view, whatever asks for it, passes through Go and Start; the navigator keeps
+// the history of the views drawn and saves the picture shown. The mouse acts on the picture
+// shown, the view of the last Start that drew completely; before there is one, it does nothing.
+// - In the drawing area (see MouseGestures.h): the left button drags a rectangle to zoom into
+//   (Esc cancels), or clicks to zoom in by 2 about the point clicked; the wheel zooms about the
+//   pointer; the middle button drags the picture along; the right button opens a menu
+//   (PictureMenu.h).
 // - Alt+Left and Alt+Right, and the mouse's back and forward buttons, go back and forward
 //   through the views that Start drew.
 // - Ctrl+S saves the picture as a PNG that names its view (quendrel-render --view-of redraws
@@ -85,12 +84,10 @@ class TNavigator : public QObject {
   // Start has drawn a picture completely; Shown() is its view.
   void Drawn();
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   friend class TContinuousZoom;
-  enum class TDrag { None, Zoom, Pan };
+  friend class TMouseGestures;
+  friend void ShowPictureMenu(TForm1& form, TNavigator& navigator, QPoint at, QPoint global);
 
   // The Start command, which keeps the history of the views it drew completely.
   void Start();
@@ -104,14 +101,6 @@ class TNavigator : public QObject {
   void EndMotion();
   void SetTexts(const TViewTexts& texts);
 
-  bool DrawingAreaEvent(QEvent* event);
-  void Press(QMouseEvent& event);
-  void Move(QMouseEvent& event);
-  void Release(QMouseEvent& event);
-  void EndDrag();
-  void Wheel(QWheelEvent& event);
-  void ContextMenu(QPoint at, QPoint global);
-
   TForm1& form_;
   std::function<void()> startCommand_;
   std::vector<TViewTexts> history_;
@@ -122,13 +111,7 @@ class TNavigator : public QObject {
   // Whether the drawing area's picture is the view shown, so that a saved picture names it.
   bool pictureShowsView_ = false;
 
-  TDrag drag_ = TDrag::None;
-  QPoint dragFrom_;
-  QPoint dragTo_;
-  QRubberBand* band_;
-  QWidget* panPreview_;
-  QImage panned_;
-  int wheelTurn_ = 0;  // eighths of a degree not yet taken
+  std::unique_ptr<TMouseGestures> mouse_;
   QString saveFolder_;
   QPointer<TInfoPanel> panel_;
   bool inMotion_ = false;
