@@ -118,7 +118,9 @@ bool TContinuousZoom::eventFilter(QObject* watched, QEvent* event) {
 
 bool TContinuousZoom::MouseEvent(QEvent* event) {
   switch (event->type()) {
-    case QEvent::MouseButtonPress: {
+    // The second press of a quick pair comes as a double-click.
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
       const auto& press = *static_cast<QMouseEvent*>(event);
       if (Zooming())
         return true;
@@ -147,7 +149,6 @@ bool TContinuousZoom::MouseEvent(QEvent* event) {
       return Zooming() ||
              static_cast<QContextMenuEvent*>(event)->modifiers().testFlag(Qt::ControlModifier);
     case QEvent::Wheel:
-    case QEvent::MouseButtonDblClick:
       return Zooming();
     default:
       return false;

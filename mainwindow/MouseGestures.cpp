@@ -25,7 +25,8 @@ bool TMouseGestures::eventFilter(QObject* watched, QEvent* event) {
   if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != &form_)
     return false;
   switch (event->type()) {
-    case QEvent::MouseButtonPress: {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
       const auto button = static_cast<QMouseEvent*>(event)->button();
       if (button == Qt::BackButton || button == Qt::ForwardButton) {
         button == Qt::BackButton ? navigator_.Back() : navigator_.Forward();
@@ -49,7 +50,9 @@ bool TMouseGestures::DrawingAreaEvent(QEvent* event) {
   if (!navigator_.Shown())
     return false;
   switch (event->type()) {
+    // The second press of a quick pair comes as a double-click: a click like any other.
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
       Press(*static_cast<QMouseEvent*>(event));
       return true;
     case QEvent::MouseMove:

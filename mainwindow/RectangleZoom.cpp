@@ -1,6 +1,8 @@
 #include "mainwindow/RectangleZoom.h"
 
+#include <QGuiApplication>
 #include <QRubberBand>
+#include <QStyleHints>
 
 #include "renderer/ReadableView.h"
 
@@ -8,11 +10,8 @@ namespace quendrel {
 
 namespace {
 
-// A press and release no further apart than this is a click.
-constexpr int ClickDistance = 3;
-
 bool IsClick(QPoint from, QPoint to) {
-  return (to - from).manhattanLength() <= ClickDistance;
+  return (to - from).manhattanLength() < QGuiApplication::styleHints()->startDragDistance();
 }
 
 }  // namespace
@@ -25,10 +24,10 @@ void TRectangleZoom::Press(QPoint at) {
 }
 
 void TRectangleZoom::Move(QPoint at) {
-  if (!from_ || IsClick(*from_, at))
+  if (!from_)
     return;
   band_->setGeometry(QRect(*from_, at).normalized());
-  band_->show();
+  band_->setVisible(!IsClick(*from_, at));
 }
 
 std::optional<TView> TRectangleZoom::Release(QPoint at, const TView& shown) {

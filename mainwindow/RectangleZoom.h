@@ -10,9 +10,11 @@ class QWidget;
 
 namespace quendrel {
 
-// The left button on the picture: pressed and released close together it is a click, which
-// zooms in by 2 about the point pressed; dragged further, it draws a rectangle, and the view
-// zooms to hold the rectangle.
+// The left button on the picture: pressed and released less than the desktop's drag distance
+// apart, it is a click, which zooms in by 2 about the point pressed, wherever the hand wobbled
+// between; released further away, it has drawn a rectangle, and the view zooms to hold it.
+// The rectangle shows only while the pointer is that far away. The distance is counted as Qt
+// counts its own drags, along x plus along y.
 class TRectangleZoom {
  public:
   explicit TRectangleZoom(QWidget& area);

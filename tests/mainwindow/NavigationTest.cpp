@@ -210,8 +210,8 @@ class NavigationTest : public QObject {
         QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(400, 300));
       } else if (action == QLatin1String("rectangle")) {
         QTest::mousePress(area, Qt::LeftButton, {}, QPoint(100, 100));
-        QTest::mouseMove(area, QPoint(105, 104));
-        QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(105, 104));
+        QTest::mouseMove(area, QPoint(112, 110));
+        QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(112, 110));
       } else {
         Turn(QPoint(400, 300), -120 * 2100);
       }

@@ -18,6 +18,7 @@ constexpr std::pair<std::string_view, TSuite> Suites[] = {
     {"BadInput", quendrel::RunBadInputTests},
     {"Icon", quendrel::RunIconTests},
     {"Navigation", quendrel::RunNavigationTests},
+    {"Clicks", quendrel::RunClickTests},
     {"GermanDialogs", quendrel::RunGermanDialogsTests},
     {"InfoPanel", quendrel::RunInfoPanelTests},
     {"Help", quendrel::RunHelpTests},
