@@ -65,3 +65,23 @@ blank() {
   import -window "$window" "$work/screen.png"
   [ "$(convert "$work/screen.png" -crop 769x559+8+10 +repage -format %c histogram:info: | wc -l)" = 1 ]
 }
+
+# The text of the field at client point (X, Y) of window $window, copied out of it as a user
+# would: field_text X Y. The program takes the clipboard only once it has handled the keys, so the clipboard first
+# holds a text no field holds, and the keys go only once it does: xclip claims the clipboard
+# from the background after it has returned, and a claim that came after the program's would
+# hide the copy. That xclip serves the text until the copy replaces it, so its output goes
+# nowhere: holding the pipe of a $(field_text ...), it would keep the caller waiting for ever.
+field_text() {
+  local none="no copy yet"
+  printf '%s' "$none" | xclip -selection clipboard -i >/dev/null 2>&1
+  clipboard() { xclip -o -selection clipboard 2>/dev/null; }
+  held() { [ "$(clipboard)" = "$none" ]; }
+  copied() {
+    local text
+    text=$(clipboard) && [ -n "$text" ] && [ "$text" != "$none" ]
+  }
+  wait_for held || return 1
+  xdotool mousemove --window "$window" "$1" "$2" click 1 key ctrl+a ctrl+c
+  wait_for copied && clipboard
+}

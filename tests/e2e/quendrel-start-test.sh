@@ -29,24 +29,6 @@ cp "$work/screen.png" "$screenshot"
 # quendrel-render draws from the texts then in the fields, copied out of them as a user would.
 xdotool mousemove --window "$window" 308 210 mousedown 1 \
   mousemove --window "$window" 358 240 mousemove --window "$window" 408 270 mouseup 1
-# The program takes the clipboard only once it has handled the keys, so the clipboard first
-# holds a text no field holds, and the keys go only once it does: xclip claims the clipboard
-# from the background after it has returned, and a claim that came after the program's would
-# hide the copy. That xclip serves the text until the copy replaces it, so its output goes
-# nowhere: holding the pipe of a $(field_text ...), it would keep the caller waiting for ever.
-field_text() {
-  local none="no copy yet"
-  printf '%s' "$none" | xclip -selection clipboard -i >/dev/null 2>&1
-  clipboard() { xclip -o -selection clipboard 2>/dev/null; }
-  held() { [ "$(clipboard)" = "$none" ]; }
-  copied() {
-    local text
-    text=$(clipboard) && [ -n "$text" ] && [ "$text" != "$none" ]
-  }
-  wait_for held || return 1
-  xdotool mousemove --window "$window" "$1" "$2" click 1 key ctrl+a ctrl+c
-  wait_for copied && clipboard
-}
 zoomed() { [ "$(field_text 906 138)" != "0,005" ]; }
 wait_for zoomed || fail "the drag left delta at 0,005"
 a=$(field_text 906 39)
