@@ -12,6 +12,16 @@
 
 namespace quendrel {
 
+namespace {
+
+// Some desktops hide the keys in context menus; this one is where a user learns them.
+void ShowKeys(QAction* entry, const QKeySequence& keys) {
+  entry->setShortcut(keys);
+  entry->setShortcutVisibleInContextMenu(true);
+}
+
+}  // namespace
+
 void ShowPictureMenu(TForm1& form, TNavigator& navigator, QPoint at, QPoint global) {
   QMenu menu;
   menu.addAction(QStringLiteral("Herauszoomen"), [&navigator, at] {
@@ -19,21 +29,21 @@ void ShowPictureMenu(TForm1& form, TNavigator& navigator, QPoint at, QPoint glob
   });
   QAction* back = menu.addAction(QStringLiteral("Zurück"), &navigator, &TNavigator::Back);
   back->setEnabled(navigator.CanGoBack());
-  back->setShortcut(BackKeys);
+  ShowKeys(back, BackKeys);
   QAction* forward = menu.addAction(QStringLiteral("Vor"), &navigator, &TNavigator::Forward);
   forward->setEnabled(navigator.CanGoForward());
-  forward->setShortcut(ForwardKeys);
+  ShowKeys(forward, ForwardKeys);
   menu.addSeparator();
-  menu.addAction(QStringLiteral("Bild speichern…"), &navigator, &TNavigator::Save)
-      ->setShortcut(SaveKeys);
-  menu.addAction(QStringLiteral("Bild in hoher Auflösung speichern…"), &navigator,
-                 &TNavigator::SaveLarge)
-      ->setShortcut(SaveLargeKeys);
+  ShowKeys(menu.addAction(QStringLiteral("Bild speichern…"), &navigator, &TNavigator::Save),
+           SaveKeys);
+  ShowKeys(menu.addAction(QStringLiteral("Bild in hoher Auflösung speichern…"), &navigator,
+                          &TNavigator::SaveLarge),
+           SaveLargeKeys);
   menu.addAction(QStringLiteral("Zoomfahrt speichern…"), &navigator, &TNavigator::SaveZoom);
   menu.addAction(QStringLiteral("Bild kopieren"),
                  [&form] { QGuiApplication::clipboard()->setImage(form.PaintBox1->Picture()); });
   menu.addSeparator();
-  menu.addAction(QStringLiteral("Hilfe"), [&form] { ShowHelp(form); })->setShortcut(HelpKeys);
+  ShowKeys(menu.addAction(QStringLiteral("Hilfe"), [&form] { ShowHelp(form); }), HelpKeys);
   menu.addAction(QStringLiteral("Über Quendrel"), [&form] { ShowAbout(form); });
   menu.exec(global);
 }

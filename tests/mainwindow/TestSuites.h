@@ -20,6 +20,7 @@ int RunSmallScreenTests(int argc, char** argv);
 int RunIconTests(int argc, char** argv);
 int RunNavigationTests(int argc, char** argv);
 int RunClickTests(int argc, char** argv);
+int RunPictureMenuTests(int argc, char** argv);
 int RunGermanDialogsTests(int argc, char** argv);
 int RunInfoPanelTests(int argc, char** argv);
 int RunHelpTests(int argc, char** argv);

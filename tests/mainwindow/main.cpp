@@ -19,6 +19,7 @@ constexpr std::pair<std::string_view, TSuite> Suites[] = {
     {"Icon", quendrel::RunIconTests},
     {"Navigation", quendrel::RunNavigationTests},
     {"Clicks", quendrel::RunClickTests},
+    {"PictureMenu", quendrel::RunPictureMenuTests},
     {"GermanDialogs", quendrel::RunGermanDialogsTests},
     {"InfoPanel", quendrel::RunInfoPanelTests},
     {"Help", quendrel::RunHelpTests},
