@@ -213,8 +213,7 @@ bool RefusesSizeLate(TVideoCodec codec) {
 // refuses only when it encodes is known before anything is drawn; its error, or 0.
 int ErrorOfAFirstFrame(const AVCodec& found, TVideoCodec codec, int width, int height,
                        int framesPerSecond, bool globalHeader) {
-  TOpenedEncoder trial =
-      OpenEncoder(found, codec, width, height, framesPerSecond, 1, globalHeader);
+  TOpenedEncoder trial = OpenEncoder(found, codec, width, height, framesPerSecond, 1, globalHeader);
   if (!trial.context)
     return trial.error;
   AVFrame* frame = av_frame_alloc();
