@@ -25,6 +25,7 @@ void KeepLastError(void*, int level, const char* format, va_list arguments) {
   std::string text = line;
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '.'))
     text.pop_back();
+  text.erase(0, text.find_first_not_of(' '));
   const std::lock_guard lock(loggedLock);
   lastLogged = text;
 }

@@ -6,6 +6,7 @@ extern "C" {
 #include <libavutil/dict.h>
 #include <libavutil/error.h>
 #include <libavutil/frame.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/mem.h>
 }
 
@@ -202,6 +203,47 @@ TOpenedEncoder OpenEncoder(const AVCodec& found, TVideoCodec codec, int width, i
   return {context, 0};
 }
 
+// libvpx opens an encoder at a size it cannot encode, a side beyond its frame buffers' limit,
+// and refuses the size only at the first frame it encodes, after the frames it looks ahead at.
+bool RefusesSizeLate(TVideoCodec codec) {
+  return codec == TVideoCodec::Vp9;
+}
+
+// Encodes one black frame of the size on an encoder of one thread, so that a size the codec
+// refuses only when it encodes is known before anything is drawn; its error, or 0.
+int ErrorOfAFirstFrame(const AVCodec& found, TVideoCodec codec, int width, int height,
+                       int framesPerSecond, bool globalHeader) {
+  TOpenedEncoder trial = OpenEncoder(found, codec, width, height, framesPerSecond, 1, globalHeader);
+  if (!trial.context)
+    return trial.error;
+  AVFrame* frame = av_frame_alloc();
+  AVPacket* packet = av_packet_alloc();
+  int result = frame && packet ? 0 : AVERROR(ENOMEM);
+  if (result >= 0) {
+    frame->format = trial.context->pix_fmt;
+    frame->width = width;
+    frame->height = height;
+    result = av_frame_get_buffer(frame, 0);
+  }
+  if (result >= 0) {
+    std::ptrdiff_t linesizes[4] = {};
+    for (int plane = 0; plane < 4; ++plane)
+      linesizes[plane] = frame->linesize[plane];
+    result = av_image_fill_black(frame->data, linesizes, trial.context->pix_fmt,
+                                 trial.context->color_range, width, height);
+  }
+  if (result >= 0)
+    result = avcodec_send_frame(trial.context, frame);
+  if (result >= 0)
+    result = avcodec_send_frame(trial.context, nullptr);
+  while (result >= 0)
+    result = avcodec_receive_packet(trial.context, packet);
+  av_packet_free(&packet);
+  av_frame_free(&frame);
+  avcodec_free_context(&trial.context);
+  return result == AVERROR_EOF ? 0 : result;
+}
+
 }  // namespace
 
 struct TVideoWriter::THandles {
@@ -370,6 +412,13 @@ TVideoWriter::TVideoWriter(TVideoCodec codec, int width, int height, int framesP
   h.found = found;
   h.framesPerSecond = framesPerSecond;
   h.globalHeader = (h.format->oformat->flags & AVFMT_GLOBALHEADER) != 0;
+  if (RefusesSizeLate(codec)) {
+    if (const int error =
+            ErrorOfAFirstFrame(*found, codec, width, height, framesPerSecond, h.globalHeader);
+        error < 0)
+      throw TVideoError(std::string("FFmpeg cannot encode ") + settings.name + " at " + size +
+                        ": " + FfmpegErrorText(error));
+  }
   // Threads that the process cannot have make an encoder fail to open: it is opened again on
   // half as many, down to none beside the calling thread, where only a failure of its own
   // remains.

@@ -73,6 +73,8 @@ expect_failure() {
 for limit in 1 5; do
   expect_failure "$limit" 2 "FFmpeg cannot encode H.264 at 17000x2: invalid width x height (17000x2)" \
     --to-delta 0.001 --frames 5 --size 17000x2 --threads 8 -o z.mp4
+  expect_failure "$limit" 2 "FFmpeg cannot encode VP9 at 17000x2: Additional information: Failed to allocate last frame buffer" \
+    --to-delta 0.001 --frames 5 --size 17000x2 --threads 8 -o z.webm
   for ending in mkv webm mp4; do
     expect_failure "$limit" 1 "cannot write missing/z.$ending: No such file or directory" \
       "${zoom[@]}" -o "missing/z.$ending"

@@ -162,6 +162,11 @@ for output in z.png frames/z.png "%s.png" "%d-%d.png" "%x.png" "-"; do
 done
 expect_failure 2 "FFmpeg cannot encode H.264 at 17000x2: invalid width x height (17000x2)" \
   "${to[@]}" --frames 5 --size 17000x2 -o z.mp4
+# libvpx refuses a side beyond its frame buffers' limit only at the first frame it encodes.
+for size in 17000x2 2x16385; do
+  expect_failure 2 "FFmpeg cannot encode VP9 at $size: Additional information: Failed to allocate last frame buffer" \
+    "${to[@]}" --frames 5 --size "$size" -o z.webm
+done
 expect_failure 1 "cannot write missing/z.mkv: No such file or directory" "${to[@]}" --frames 5 \
   --size 8x8 -o missing/z.mkv
 expect_failure 1 "cannot write missing/01.png: No such file or directory" "${to[@]}" --frames 5 \
