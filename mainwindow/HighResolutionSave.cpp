@@ -13,6 +13,7 @@
 #include "mainwindow/HighResolutionDialog.h"
 #include "mainwindow/SaveFileDialog.h"
 #include "mainwindow/SweepSettings.h"
+#include "mainwindow/WriteFailure.h"
 #include "picturefile/BandedPng.h"
 #include "picturefile/OutputFile.h"
 #include "platform/core/Exceptions.h"
@@ -126,7 +127,7 @@ void SaveHighResolution(QWidget& owner, const TView& view, const TPngView& texts
       if (WriteWithProgress(owner, *large, {texts.a, texts.b, *delta, texts.separator}, output))
         folder = QFileInfo(*path).absolutePath();
     } catch (const TWriteError& error) {
-      throw Exception("'" + error.Path() + "' kann nicht geschrieben werden: " + error.Reason());
+      throw Exception(WriteFailure(error));
     }
   });
 }

@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 #include <QPaintEvent>
+#include <QRegularExpression>
+#include <QValidator>
 #include <limits>
 
 #include "platform/qt/Application.h"
@@ -18,8 +20,35 @@ TLabel::TLabel(TForm& owner, TBounds bounds, const QString& caption, const QFont
 
 // QLineEdit already selects all on Tab and Shift+Tab but not on a click, and leaves Enter and
 // Esc to its parent, where nothing handles them.
+namespace {
+
+// A single-line field takes of a text pasted or dropped into it the part up to its first line
+// break, as a terminal's copy of a number brings one after it. Every insertion passes here with
+// the cursor behind what was inserted; typing brings no line break, so one before the cursor
+// begins the rest of a paste, which goes from there to the cursor. A tab stays what it is.
+class TFirstLineOnly : public QValidator {
+ public:
+  using QValidator::QValidator;
+
+  State validate(QString& input, int& position) const override {
+    const qsizetype lineBreak = input.indexOf(LineBreak);
+    if (lineBreak < 0)
+      return Acceptable;
+    const qsizetype end = lineBreak < position ? position : input.size();
+    input.remove(lineBreak, end - lineBreak);
+    position = static_cast<int>(lineBreak);
+    return Acceptable;
+  }
+
+ private:
+  static inline const QRegularExpression LineBreak{QStringLiteral("[\\n\\r]")};
+};
+
+}  // namespace
+
 TEdit::TEdit(TForm& owner, TBounds bounds, const QString& text) : QLineEdit(text) {
   setMaxLength(std::numeric_limits<int>::max());
+  setValidator(new TFirstLineOnly(this));
   // The field's panel covers all of it, so a paint left out leaves what was drawn before.
   setAttribute(Qt::WA_OpaquePaintEvent);
   owner.InsertControl(*this, bounds);
