@@ -2,6 +2,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
 #include <memory>
 
@@ -180,6 +181,22 @@ class BadInputTest : public QObject {
     QVERIFY(form_->isVisible());
   }
 
+  // The cursor's blink repaints a field twice a second, and measures its text each time: a
+  // field holding a long text is not repainted while it idles, one with a short text blinks.
+  void AnIdleFieldWithALongTextIsNotRepainted() {
+    TEdit& edit = *form_->Edit1;
+    TPaintCounter paints(edit);
+    Enter(edit, QString(100000, u'9'), QStringLiteral("pasted"));
+    QCOMPARE(edit.text().size(), 100000);
+    QTRY_VERIFY_WITH_TIMEOUT(paints.count > 0, UnderAnyLoadMs);
+    paints.count = 0;
+    QTest::qWait(3 * QGuiApplication::styleHints()->cursorFlashTime());
+    QCOMPARE(paints.count, 0);
+    Enter(edit, QStringLiteral("-2,3"), QStringLiteral("typed"));
+    paints.count = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(paints.count >= 2, UnderAnyLoadMs);
+  }
+
   // A paste between characters keeps those after it; only the paste's second line is left out.
   void APasteInTheMiddleKeepsTheRestOfTheField() {
     TEdit& edit = *form_->Edit1;
@@ -229,6 +246,16 @@ class BadInputTest : public QObject {
     QGuiApplication::clipboard()->setText(text);
     QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
   }
+
+  // Counts the paints a widget receives.
+  struct TPaintCounter : QObject {
+    explicit TPaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+      count += event->type() == QEvent::Paint;
+      return false;
+    }
+    int count = 0;
+  };
 
   // Presses Start through the window, as the platform delivers input: with the mouse, or with
   // Enter while the button has the focus. A second press made quickly arrives while the first
