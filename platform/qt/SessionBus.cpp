@@ -17,9 +17,10 @@ QDBusConnection QDBusConnection::sessionBus() {
   static const TSessionBus qtsOwn = [] {
     if (quendrel::CanStartAThread())
       return reinterpret_cast<TSessionBus>(dlsym(RTLD_NEXT, "_ZN15QDBusConnection10sessionBusEv"));
-    std::fputs("quendrel: no thread can be started beside the window's and the display's; the "
-               "window runs without the accessibility bridge, and screen readers do not see it\n",
-               stderr);
+    std::fputs(
+        "quendrel: no thread can be started beside the window's and the display's; the "
+        "window runs without the accessibility bridge, and screen readers do not see it\n",
+        stderr);
     return TSessionBus(nullptr);
   }();
   return qtsOwn ? qtsOwn() : QDBusConnection(QString());

@@ -214,8 +214,8 @@ class BadInputTest : public QObject {
     QTest::newRow(name) << QString(field) << text << QString(entry) << QString(press) << boxes
                         << text;
   }
-  static void Pasted(const char* name, const char* field, const QString& text,
-                     const QString& kept, const QStringList& boxes) {
+  static void Pasted(const char* name, const char* field, const QString& text, const QString& kept,
+                     const QStringList& boxes) {
     QTest::newRow(name) << QString(field) << text << QStringLiteral("pasted")
                         << QStringLiteral("click") << boxes << kept;
   }

@@ -198,8 +198,7 @@ class ErrorBoxTest : public QObject {
     const QString head = shown.left(ellipsis);
     const QString tail = shown.mid(ellipsis + 1);
     return ellipsis > 1 && tail.size() > sentence.size() && tail.endsWith(sentence) &&
-           full.startsWith(head) && full.endsWith(tail) &&
-           head.size() + tail.size() < full.size();
+           full.startsWith(head) && full.endsWith(tail) && head.size() + tail.size() < full.size();
   }
 
   TForm1* form_ = nullptr;
