@@ -93,8 +93,9 @@ $notices times: $(tail -c 300 "$work/programs.log")"
   said="quendrel: the window needs a thread to read the display's events, and no thread can be \
 started (the user's processes are limited); quendrel-render draws a view into a PNG file on \
 the one thread there is"
-  [ "$status" -eq 1 ] && [ "$(cat "$work/err")" = "$said" ] ||
+  if [ "$status" -ne 1 ] || [ "$(cat "$work/err")" != "$said" ]; then
     fail "ulimit -u 1: status $status, said '$(head -c 300 "$work/err")'"
+  fi
 fi
 
 [ "$failures" -eq 0 ] && echo "the window under limits: all checks passed"
