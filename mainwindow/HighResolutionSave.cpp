@@ -4,12 +4,16 @@
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <exception>
+#include <functional>
 #include <future>
+#include <optional>
+#include <system_error>
 #include <thread>
 
 #include "mainwindow/HighResolutionDialog.h"
 #include "mainwindow/SaveFileDialog.h"
 #include "mainwindow/SweepSettings.h"
+#include "mainwindow/WriteFailure.h"
 #include "picturefile/BandedPng.h"
 #include "picturefile/OutputFile.h"
 #include "platform/core/Exceptions.h"
@@ -45,7 +49,9 @@ bool GoOn(QProgressDialog& progress, int rows) {
 }
 
 // Draws and writes the picture on a thread of its own while the dialog's events are handled
-// here. Raises what the writing raised, unless it was cancelled; false where it was.
+// here; where the process can have no thread more, here, with the dialog's events handled
+// between its bands. Raises what the writing raised, unless it was cancelled; false where it
+// was.
 bool WriteWithProgress(QWidget& owner, const TView& view, const TPngView& texts,
                        TOutputFile& output) {
   const TBandSweep sweep(view.a, view.b, view.delta, view.width, view.height, SweepKernel());
@@ -59,14 +65,13 @@ bool WriteWithProgress(QWidget& owner, const TView& view, const TPngView& texts,
   progress.setAutoReset(false);
   progress.setAutoClose(false);
   progress.show();
-  QEventLoop loop;
   std::exception_ptr failure;
   bool cancelled = false;
-  std::thread writer([&] {
+  const auto write = [&](const std::function<bool(int)>& goOn) {
     try {
       output.Commit([&](std::FILE* file) {
         png.Write(file, PngViewTexts(texts), SweepThreads(), [&](int rows) {
-          cancelled = !GoOn(progress, rows);
+          cancelled = !goOn(rows);
           if (cancelled)
             throw TCancelled();
         });
@@ -74,10 +79,25 @@ bool WriteWithProgress(QWidget& owner, const TView& view, const TPngView& texts,
     } catch (...) {
       failure = std::current_exception();
     }
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-  });
-  loop.exec();
-  writer.join();
+  };
+  QEventLoop loop;
+  std::optional<std::thread> writer;
+  try {
+    writer.emplace([&] {
+      write([&](int rows) { return GoOn(progress, rows); });
+      QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+  } catch (const std::system_error&) {
+    write([&](int rows) {
+      progress.setValue(rows);
+      QCoreApplication::processEvents();
+      return !progress.wasCanceled();
+    });
+  }
+  if (writer) {
+    loop.exec();
+    writer->join();
+  }
   if (failure && !cancelled)
     std::rethrow_exception(failure);
   return !cancelled;
@@ -107,7 +127,7 @@ void SaveHighResolution(QWidget& owner, const TView& view, const TPngView& texts
       if (WriteWithProgress(owner, *large, {texts.a, texts.b, *delta, texts.separator}, output))
         folder = QFileInfo(*path).absolutePath();
     } catch (const TWriteError& error) {
-      throw Exception("'" + error.Path() + "' kann nicht geschrieben werden: " + error.Reason());
+      throw Exception(WriteFailure(error));
     }
   });
 }

@@ -15,6 +15,7 @@
 
 #include "mainwindow/SaveFileDialog.h"
 #include "mainwindow/SweepSettings.h"
+#include "mainwindow/WriteFailure.h"
 #include "picturefile/OutputFile.h"
 #include "picturefile/VideoFile.h"
 #include "picturefile/ZoomVideo.h"
@@ -115,7 +116,7 @@ bool WriteVideo(QWidget& parent, const TZoomPath& path, TVideoCodec codec, const
     FinishTogether(together);
   } catch (const TWriteError& error) {
     if (!cancelled)
-      Refuse(name, error.Reason());
+      throw Exception(WriteFailure(error));
   }
   return !cancelled;
 }

@@ -10,6 +10,7 @@
 #include "platform/qt/Application.h"
 #include "platform/qt/DisplayOpening.h"
 #include "platform/qt/DisplayServer.h"
+#include "platform/qt/SpareThread.h"
 
 namespace {
 
@@ -43,6 +44,16 @@ int main(int argc, char* argv[]) {
     std::fputs(
         "quendrel: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY "
         "is set); quendrel-render draws a view into a PNG file without one\n",
+        stderr);
+    return 1;
+  }
+  // Qt reads the display's events on a thread of its own; without it the window would show
+  // and never answer.
+  if (!quendrel::CanStartAThread()) {
+    std::fputs(
+        "quendrel: the window needs a thread to read the display's events, and no thread can be "
+        "started (the user's processes are limited); quendrel-render draws a view into a PNG "
+        "file on the one thread there is\n",
         stderr);
     return 1;
   }

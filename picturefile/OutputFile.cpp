@@ -106,7 +106,7 @@ TOutputFile::~TOutputFile() {
 }
 
 void TOutputFile::Fail(int error) const {
-  throw TWriteError(name_, std::strerror(error));
+  throw TWriteError(name_, std::strerror(error), error);
 }
 
 void TOutputFile::OpenInto(int descriptor) {
@@ -183,7 +183,7 @@ void TOutputFile::Write(const std::function<void(std::FILE*)>& write) {
   if (streamFailed)
     Fail(streamError != 0 ? streamError : EIO);
   if (!reported.empty())
-    throw TWriteError(name_, reported);
+    throw TWriteError(name_, reported, reportedError);
   if (!closed)
     Fail(closeError);
 

@@ -28,17 +28,23 @@ namespace quendrel {
 //   overwritten in place, once the new contents are complete.
 // - An existing file that may not be written is refused, also one that has no write
 //   permission at all when the program runs as root.
-// A file that cannot be written: what() is "cannot write PATH: reason".
+// A file that cannot be written: what() is "cannot write PATH: reason". A reason that is the
+// system's comes with its error code, any other with 0.
 class TWriteError : public std::runtime_error {
  public:
-  TWriteError(const std::string& path, const std::string& reason)
-      : std::runtime_error("cannot write " + path + ": " + reason), path_(path), reason_(reason) {}
+  TWriteError(const std::string& path, const std::string& reason, int systemError = 0)
+      : std::runtime_error("cannot write " + path + ": " + reason),
+        path_(path),
+        reason_(reason),
+        systemError_(systemError) {}
   const std::string& Path() const { return path_; }
   const std::string& Reason() const { return reason_; }
+  int SystemError() const { return systemError_; }
 
  private:
   std::string path_;
   std::string reason_;
+  int systemError_;
 };
 
 // Failures raise TWriteError.

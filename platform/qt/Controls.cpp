@@ -1,7 +1,8 @@
 #include "platform/qt/Controls.h"
 
 #include <QKeyEvent>
-#include <QPaintEvent>
+#include <QRegularExpression>
+#include <QValidator>
 #include <limits>
 
 #include "platform/qt/Application.h"
@@ -18,8 +19,38 @@ TLabel::TLabel(TForm& owner, TBounds bounds, const QString& caption, const QFont
 
 // QLineEdit already selects all on Tab and Shift+Tab but not on a click, and leaves Enter and
 // Esc to its parent, where nothing handles them.
+namespace {
+
+// A single-line field takes of a text pasted or dropped into it the part up to its first line
+// break, as a terminal's copy of a number brings one after it. Every insertion passes here with
+// the cursor behind what was inserted; typing brings no line break, so one before the cursor
+// begins the rest of a paste, which goes from there to the cursor. A tab stays what it is.
+class TFirstLineOnly : public QValidator {
+ public:
+  using QValidator::QValidator;
+
+  State validate(QString& input, int& position) const override {
+    const qsizetype lineBreak = input.indexOf(LineBreak);
+    if (lineBreak < 0)
+      return Acceptable;
+    const qsizetype end = lineBreak < position ? position : input.size();
+    input.remove(lineBreak, end - lineBreak);
+    position = static_cast<int>(lineBreak);
+    return Acceptable;
+  }
+
+ private:
+  static inline const QRegularExpression LineBreak{QStringLiteral("[\\n\\r]")};
+};
+
+}  // namespace
+
 TEdit::TEdit(TForm& owner, TBounds bounds, const QString& text) : QLineEdit(text) {
   setMaxLength(std::numeric_limits<int>::max());
+  setValidator(new TFirstLineOnly(this));
+  for (QObject* child : children())
+    if (child->inherits("QWidgetLineControl"))
+      child->installEventFilter(this);
   // The field's panel covers all of it, so a paint left out leaves what was drawn before.
   setAttribute(Qt::WA_OpaquePaintEvent);
   owner.InsertControl(*this, bounds);
@@ -43,14 +74,13 @@ void TEdit::keyPressEvent(QKeyEvent* event) {
   }
 }
 
-// QLineEdit measures its whole text at every paint, which with a long text costs as much as
-// the text is long. The cursor's blink asks for the cursor's rectangle alone twice a second;
-// while the text is that long, the blink is left out and the cursor stays as last drawn.
-void TEdit::paintEvent(QPaintEvent* event) {
+// At every blink the field's text control measures its text up to the cursor, to know where to
+// repaint the cursor, which with a long text costs as much as the text is long, twice a second.
+// While the text is that long, the blink's timer is left unanswered: the cursor stays as last
+// drawn, and the idle field costs nothing.
+bool TEdit::eventFilter(QObject* watched, QEvent* event) {
   constexpr qsizetype LongText = 32767;
-  if (text().size() > LongText && event->region() == QRegion(cursorRect()))
-    return;
-  QLineEdit::paintEvent(event);
+  return event->type() == QEvent::Timer && watched != this && text().size() > LongText;
 }
 
 TButton::TButton(TForm& owner, TBounds bounds, const QString& caption) : QPushButton(caption) {

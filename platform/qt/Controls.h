@@ -31,7 +31,7 @@ class TEdit : public QLineEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // A push button. While it has the focus it shows the default-button frame and Enter (without

@@ -85,7 +85,9 @@ class TWrappedText : public QObject {
 
 // A message box that wraps its text to its width, and never grows beyond the screen. The
 // messages quote field texts, which have no length limit; a box taller than the screen would
-// hide its OK button, so its text is shown as far as it fits and ends with an ellipsis.
+// hide its OK button and the end of the sentence, so a quoted text too long for the screen is
+// shortened in its middle, where an ellipsis stands for what is left out, and the words around
+// it stay whole. A message that quotes nothing is shortened so as a whole.
 class TErrorBox : public QMessageBox {
  public:
   TErrorBox(QWidget* owner, const QString& caption, const QString& text)
@@ -97,7 +99,16 @@ class TErrorBox : public QMessageBox {
       return;
     }
     wrapped_ = new TWrappedText(*label_);
-    setText(Beginning(text));
+    // The quoted text runs from the first character, a quote, to the last quote.
+    const qsizetype closing = text.startsWith(u'\'') ? text.lastIndexOf(u'\'') : 0;
+    if (closing > 0) {
+      before_ = text.left(1);
+      quoted_ = text.mid(1, closing - 1);
+      after_ = text.mid(closing);
+    } else {
+      quoted_ = text;
+    }
+    ShowKept(Kept());
   }
 
  protected:
@@ -112,30 +123,44 @@ class TErrorBox : public QMessageBox {
   }
 
  private:
+  // The message with kept characters of the quoted text, half from its beginning and half from
+  // its end, and an ellipsis between them; the whole message where that is all of it.
+  QString Shortened(qsizetype kept) const {
+    if (kept >= quoted_.size())
+      return before_ + quoted_ + after_;
+    return before_ + quoted_.left(kept - kept / 2) + u'…' + quoted_.right(kept / 2) + after_;
+  }
+
+  void ShowKept(qsizetype kept) {
+    kept_ = std::min(kept, quoted_.size());
+    setText(Shortened(kept_));
+  }
+
   // A label measures the whole of its text, which takes seconds for a megabyte: it is given
-  // only the beginning of a text longer than the screen's whole area holds, with an ellipsis
-  // after it. Beginnings twice as long each time are laid out to the screen's size until one
-  // does not fit, so that a text's length beyond that costs nothing. No line holds more
-  // characters than it is wide in pixels but characters that draw nothing, which are cut at
-  // that many unmeasured.
-  QString Beginning(const QString& text) {
+  // only as much of a quoted text as the screen's whole area holds. Texts keeping twice as
+  // many characters each time are laid out to the screen's size until one does not fit, so
+  // that a text's length beyond that costs nothing. No line holds more characters than it is
+  // wide in pixels but characters that draw nothing, which are cut at that many unmeasured.
+  qsizetype Kept() {
     const QSize room = screen()->availableGeometry().size();
     const qsizetype lines = room.height() / std::max(1, QFontMetrics(label_->font()).height()) + 1;
     const qsizetype most = lines * std::max(1, room.width());
-    for (qsizetype size = 4096;; size *= 2) {
-      if (size >= text.size() && text.size() <= most)
-        return text;
-      if (size >= most)
-        return text.left(most) + u'…';
+    for (qsizetype kept = 4096;; kept *= 2) {
+      if (kept >= quoted_.size() && quoted_.size() <= most)
+        return quoted_.size();
+      if (kept >= most)
+        return most;
+      const QString shown = Shortened(kept);
       qsizetype laidOut = 0;
-      wrapped_->Wrap(text.left(size), room.width(), room.height(), laidOut);
-      if (laidOut < size)
-        return text.left(laidOut) + u'…';
+      wrapped_->Wrap(shown, room.width(), room.height(), laidOut);
+      if (laidOut < shown.size())
+        return kept;
     }
   }
 
   // The box is as wide as Qt's own rule for message boxes makes it, within the screen; its
-  // text is wrapped to that width, and cut where it would make the box taller than the screen.
+  // text is wrapped to that width, and shortened where it would make the box taller than the
+  // screen.
   void FitOnScreen(int frame) {
     if (!label_)
       return;
@@ -151,7 +176,7 @@ class TErrorBox : public QMessageBox {
       const int needed =
           wrapped_->Wrap(full, label_->contentsRect().width(), room.height() - around, laidOut);
       if (laidOut < full.size()) {
-        setText(Cut(full, laidOut, room.height() - around));
+        ShowKept(MostKept(room.height() - around));
         continue;
       }
       if (needed > label_->height()) {
@@ -165,16 +190,19 @@ class TErrorBox : public QMessageBox {
     }
   }
 
-  // As much of the text as the lines hold with an ellipsis after it.
-  QString Cut(const QString& text, qsizetype laidOut, int heightLimit) {
-    for (qsizetype kept = laidOut; kept > 0; --kept) {
-      const QString shown = text.left(kept) + u'…';
-      qsizetype shownLaidOut = 0;
-      wrapped_->Wrap(shown, label_->contentsRect().width(), heightLimit, shownLaidOut);
-      if (shownLaidOut == shown.size())
-        return shown;
+  // The most characters of the quoted text, fewer than are kept now, whose message the lines
+  // hold within the height, found by halving the range.
+  qsizetype MostKept(int heightLimit) {
+    qsizetype fits = 0;
+    qsizetype fitsNot = kept_;
+    while (fitsNot - fits > 1) {
+      const qsizetype middle = fits + (fitsNot - fits) / 2;
+      const QString shown = Shortened(middle);
+      qsizetype laidOut = 0;
+      wrapped_->Wrap(shown, label_->contentsRect().width(), heightLimit, laidOut);
+      (laidOut == shown.size() ? fits : fitsNot) = middle;
     }
-    return QStringLiteral("…");
+    return fits;
   }
 
   // Centred over its owner, a large box could still reach beyond the screen's edges.
@@ -188,6 +216,10 @@ class TErrorBox : public QMessageBox {
 
   QLabel* label_ = nullptr;
   TWrappedText* wrapped_ = nullptr;
+  QString before_;  // the message around the quoted text
+  QString quoted_;
+  QString after_;
+  qsizetype kept_ = 0;  // characters of the quoted text in the text shown
 };
 
 }  // namespace

@@ -3,7 +3,7 @@
 # under a limit on its address space and under a limit on its threads: Enter draws the
 # default view exactly as quendrel-render draws it, on the threads the program can have; the
 # window goes on running and keeps its picture through a second sweep, and closing it ends the
-# program with exit code 0.
+# program with exit code 0. Where no thread can be started at all, the program says so and ends.
 set -euo pipefail
 quendrel=$1
 render=$2
@@ -75,6 +75,27 @@ else
   rm -rf "$work/runtime" && mkdir -m 700 "$work/runtime" && chown "$uid:$uid" "$work/runtime"
   quendrel=$work/quendrel
   draw_under "ulimit -u 6" bash -c 'ulimit -u 6 && exec "$@"' - "${user[@]}"
+  # With one thread beside the window's own, which Qt's display connection takes, the bus that
+  # the accessibility bridge needs cannot be had: the window comes up without it and says so
+  # once.
+  : >"$work/programs.log"
+  draw_under "ulimit -u 2" bash -c 'ulimit -u 2 && exec "$@"' - "${user[@]}"
+  bridge_notice="quendrel: no thread can be started beside the window's and the display's; \
+the window runs without the accessibility bridge, and screen readers do not see it"
+  notices=$(grep -cxF "$bridge_notice" "$work/programs.log" || true)
+  [ "$notices" -eq 1 ] || fail "ulimit -u 2: the notice on the accessibility bridge came \
+$notices times: $(tail -c 300 "$work/programs.log")"
+  # With none, Qt could not read the display's events: the program says so and ends at once,
+  # instead of showing a window that never answers.
+  status=0
+  LC_NUMERIC=de_DE.UTF-8 XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb timeout 120 \
+    bash -c 'ulimit -u 1 && exec "$@"' - "${user[@]}" "$quendrel" 2>"$work/err" || status=$?
+  said="quendrel: the window needs a thread to read the display's events, and no thread can be \
+started (the user's processes are limited); quendrel-render draws a view into a PNG file on \
+the one thread there is"
+  if [ "$status" -ne 1 ] || [ "$(cat "$work/err")" != "$said" ]; then
+    fail "ulimit -u 1: status $status, said '$(head -c 300 "$work/err")'"
+  fi
 fi
 
 [ "$failures" -eq 0 ] && echo "the window under limits: all checks passed"

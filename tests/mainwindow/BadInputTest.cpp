@@ -2,6 +2,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
 #include <memory>
 
@@ -32,9 +33,13 @@ QString OneMegabyte() {
   return text;
 }
 
-// A box too small for its text shows as much of it as fits, then an ellipsis.
+// A box too small for its text shows the beginning and the end of the field's text about an
+// ellipsis, and the sentence around it whole.
 bool ShowsText(const QString& shown, const QString& text) {
-  return shown == text || (shown.endsWith(u'…') && text.startsWith(shown.chopped(1)));
+  const qsizetype ellipsis = shown.indexOf(u'…');
+  return shown == text ||
+         (ellipsis > 0 && text.startsWith(shown.left(ellipsis)) &&
+          text.endsWith(shown.mid(ellipsis + 1)) && shown.endsWith(Rejected("").mid(1)));
 }
 
 }  // namespace
@@ -70,6 +75,7 @@ class BadInputTest : public QObject {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("press");
     QTest::addColumn<QStringList>("boxes");  // none: the command draws
+    QTest::addColumn<QString>("kept");       // the field's text after the entry
 
     const QString longest(32767, u'x');
     const QString zeros(32762, u'0');
@@ -95,8 +101,12 @@ class BadInputTest : public QObject {
     Rejects("zero-width space after the number", "Edit3", "0,005\u200B", "pasted");
 
     Rejects("tab before the number", "Edit1", "\t-2,3", "pasted");
-    Rejects("line break after the number", "Edit2", "-1,3\n", "pasted");
-    Rejects("carriage return and line feed", "Edit3", "0,005\r\n", "pasted");
+    // A paste takes the text up to its first line break, as a terminal copies a number.
+    Pasted("line break after the number", "Edit1", "-0,75\n", "-0,75", {});
+    Pasted("carriage return and line feed", "Edit3", "0,005\r\n", "0,005", {});
+    Pasted("a second line", "Edit2", "-1,3\n5", "-1,3", {});
+    Pasted("a line break alone", "Edit2", "\n-1,3", "", {Rejected("")});
+    Pasted("a tab and a line break", "Edit1", "\t-2,3\n", "\t-2,3", {Rejected("\t-2,3")});
     Rejects("escape sequence", "Edit1", "\x1B[31m-2,3", "pasted");
     Rejects("NUL character", "Edit2", QString::fromUtf8("-1\0,3", 5), "pasted");
     Rejects("delete character", "Edit2", "-1\x7F,3", "pasted");
@@ -133,14 +143,15 @@ class BadInputTest : public QObject {
     QFETCH(QString, entry);
     QFETCH(QString, press);
     QFETCH(QStringList, boxes);
+    QFETCH(QString, kept);
     TEdit* edits[] = {form_->Edit1, form_->Edit2, form_->Edit3};
     QStringList fields = Defaults;
     for (int i = 0; i < 3; ++i) {
       if (edits[i] != Control(*form_, field))
         continue;
       Enter(*edits[i], text, entry);
-      QCOMPARE(edits[i]->text(), text);
-      fields[i] = text;
+      QCOMPARE(edits[i]->text(), kept);
+      fields[i] = kept;
     }
     const QImage before = form_->PaintBox1->Picture();
     QSignalSpy clicks(form_->Button1, &QAbstractButton::clicked);
@@ -170,10 +181,43 @@ class BadInputTest : public QObject {
     QVERIFY(form_->isVisible());
   }
 
+  // The cursor's blink repaints a field twice a second, and measures its text each time: a
+  // field holding a long text is not repainted while it idles, one with a short text blinks.
+  void AnIdleFieldWithALongTextIsNotRepainted() {
+    TEdit& edit = *form_->Edit1;
+    TPaintCounter paints(edit);
+    Enter(edit, QString(100000, u'9'), QStringLiteral("pasted"));
+    QCOMPARE(edit.text().size(), 100000);
+    QTRY_VERIFY_WITH_TIMEOUT(paints.count > 0, UnderAnyLoadMs);
+    paints.count = 0;
+    QTest::qWait(3 * QGuiApplication::styleHints()->cursorFlashTime());
+    QCOMPARE(paints.count, 0);
+    Enter(edit, QStringLiteral("-2,3"), QStringLiteral("typed"));
+    paints.count = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(paints.count >= 2, UnderAnyLoadMs);
+  }
+
+  // A paste between characters keeps those after it; only the paste's second line is left out.
+  void APasteInTheMiddleKeepsTheRestOfTheField() {
+    TEdit& edit = *form_->Edit1;
+    edit.setFocus();
+    edit.setCursorPosition(2);
+    QGuiApplication::clipboard()->setText(QStringLiteral("5\nx"));
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit.text(), QStringLiteral("-25,3"));
+    QCOMPARE(edit.cursorPosition(), 3);
+  }
+
  private:
   static void Row(const char* name, const char* field, const QString& text, const char* entry,
                   const char* press, const QStringList& boxes) {
-    QTest::newRow(name) << QString(field) << text << QString(entry) << QString(press) << boxes;
+    QTest::newRow(name) << QString(field) << text << QString(entry) << QString(press) << boxes
+                        << text;
+  }
+  static void Pasted(const char* name, const char* field, const QString& text, const QString& kept,
+                     const QStringList& boxes) {
+    QTest::newRow(name) << QString(field) << text << QStringLiteral("pasted")
+                        << QStringLiteral("click") << boxes << kept;
   }
   static void Rejects(const char* name, const char* field, const QString& text,
                       const char* entry = "typed", const char* press = "click") {
@@ -202,6 +246,16 @@ class BadInputTest : public QObject {
     QGuiApplication::clipboard()->setText(text);
     QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
   }
+
+  // Counts the paints a widget receives.
+  struct TPaintCounter : QObject {
+    explicit TPaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+      count += event->type() == QEvent::Paint;
+      return false;
+    }
+    int count = 0;
+  };
 
   // Presses Start through the window, as the platform delivers input: with the mouse, or with
   // Enter while the button has the focus. A second press made quickly arrives while the first

@@ -141,6 +141,7 @@ class ErrorBoxTest : public QObject {
   void AVeryLongMessageStillGivesABoxOnTheScreen_data() {
     QTest::addColumn<QString>("field");
     QTest::newRow("one word") << QString(100000, u'9');
+    QTest::newRow("100,001 characters") << QString(100001, u'7');
     QTest::newRow("many words") << QStringLiteral("1 ").repeated(50000);
     QTest::newRow("many lines") << QStringLiteral("1\n").repeated(5000);
   }
@@ -152,14 +153,16 @@ class ErrorBoxTest : public QObject {
     const SeenBox box = ClickAndCloseAnyBox(form_->Button1);
     QVERIFY(box.shown);
     QVERIFY(box.onScreen);
+    QVERIFY(box.textHasRoom);
     const QString full = ErrorBoxText(QString::fromStdString(message));
-    QVERIFY(box.text == full || (box.text.endsWith(u'…') && full.startsWith(box.text.chopped(1))));
+    QVERIFY(box.text == full || IsShortenedInTheMiddle(box.text, full));
     QVERIFY(box.text.size() > 40);
     QVERIFY(!QApplication::activeModalWidget());
   }
 
   // Megabytes of text, as a field may hold them, give a box on the screen that shows their
-  // beginning and an ellipsis: the box is given no more of the text than fits.
+  // beginning and their end about an ellipsis, and the whole sentence around them: the box is
+  // given no more of the text than fits.
   void MegabytesOfTextShowTheirBeginning_data() {
     QTest::addColumn<QString>("field");
     const qsizetype size = 10 * 1024 * 1024;
@@ -179,15 +182,25 @@ class ErrorBoxTest : public QObject {
     QVERIFY(box.shown);
     QVERIFY(box.onScreen);
     QVERIFY(box.textHasRoom);
-    QVERIFY(box.text.endsWith(u'…'));
     QVERIFY(box.text.size() > 40);
-    QVERIFY(QString::fromStdString(message).startsWith(box.text.chopped(1)));
+    QVERIFY(IsShortenedInTheMiddle(box.text, ErrorBoxText(QString::fromStdString(message))));
     QVERIFY(!QApplication::activeModalWidget());
   }
 
   void cleanupTestCase() { form_->Button1->OnClick = nullptr; }
 
  private:
+  // Whether the box's text is the full one with a part of the quoted field text left out in its
+  // middle, where an ellipsis stands, and the sentence around the field text whole.
+  static bool IsShortenedInTheMiddle(const QString& shown, const QString& full) {
+    const QString sentence = QStringLiteral("' ist kein gültiger Gleitkommawert.");
+    const qsizetype ellipsis = shown.indexOf(u'…');
+    const QString head = shown.left(ellipsis);
+    const QString tail = shown.mid(ellipsis + 1);
+    return ellipsis > 1 && tail.size() > sentence.size() && tail.endsWith(sentence) &&
+           full.startsWith(head) && full.endsWith(tail) && head.size() + tail.size() < full.size();
+  }
+
   TForm1* form_ = nullptr;
 };
 

@@ -20,6 +20,7 @@
 #include "picturefile/PngView.h"
 #include "platform/core/DecimalSeparator.h"
 #include "platform/core/ShortestText.h"
+#include "platform/qt/SpareThread.h"
 #include "tests/mainwindow/ContextMenu.h"
 #include "tests/mainwindow/ErrorBoxWatcher.h"
 #include "tests/mainwindow/NavigatedWindow.h"
@@ -185,6 +186,26 @@ class HighResolutionSaveTest : public QObject {
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].text, "'" + path + "' kann nicht geschrieben werden: File too large.");
     QVERIFY(QDir(folder.path()).isEmpty());
+  }
+
+  // Run by thread-limit-test.sh as a user that may have no thread beside the test's own and its
+  // watchdog: the save draws and writes on the one thread the picture quendrel-render drew
+  // without a limit.
+  void UnderAThreadLimitTheSaveDrawsOnTheOneThread() {
+    const QString expectedPath = qEnvironmentVariable("QUENDREL_EXPECTED_AT_SCALE_2");
+    if (expectedPath.isEmpty())
+      QSKIP("run by thread-limit-test.sh, under a limit on the user's threads");
+    QVERIFY(!CanStartAThread());
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("begrenzt.png"));
+    const QList<SeenBox> boxes = SaveLarge(
+        path, [](QDialog& dialog) { Choose(dialog, QStringLiteral("2-fach")); },
+        [this] { QTest::keyClick(form_, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); });
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.isEmpty() ? QString() : boxes[0].text));
+    const QImage expected = QImage(expectedPath).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(expected.size(), QSize(1538, 1118));
+    QCOMPARE(FirstDifference(QImage(path).convertToFormat(QImage::Format_RGB32), expected),
+             QString());
   }
 
  private:
