@@ -91,11 +91,11 @@ void SaveHighResolution(QWidget& owner, const TView& view, const TPngView& texts
     return;
   const auto path = AskWhereToSave(
       owner, Title, folder, QStringLiteral("PNG-Bilder (*.png)"), QStringLiteral("png"),
-      QStringLiteral("quendrel-%1x%2.png").arg(size->width()).arg(size->height()));
+      QStringLiteral("quendrel-%1x%2.png").arg(size->width()).arg(size->height()),
+      RequirePngName);
   if (!path)
     return;
   Application().Dispatch([&] {
-    RequirePngName(*path);
     const auto large = ViewAtSize(view, size->width(), size->height());
     const auto separator = SoleCharacterOf(texts.separator);
     const auto delta = large && separator ? ShortestText(large->delta, *separator) : std::nullopt;
