@@ -10,6 +10,7 @@
 #include "mainwindow/HighResolutionDialog.h"
 #include "mainwindow/SaveFileDialog.h"
 #include "mainwindow/SweepSettings.h"
+#include "mainwindow/WindowWhileSaving.h"
 #include "picturefile/BandedPng.h"
 #include "picturefile/OutputFile.h"
 #include "platform/core/Exceptions.h"
@@ -54,7 +55,7 @@ bool WriteWithProgress(QWidget& owner, const TView& view, const TPngView& texts,
       QStringLiteral("%1 × %2 Bildpunkte werden gezeichnet …").arg(view.width).arg(view.height),
       QStringLiteral("Abbrechen"), 0, view.height, &owner);
   progress.setWindowTitle(Title);
-  progress.setWindowModality(Qt::ApplicationModal);
+  const TWindowWhileSaving window(*owner.window(), progress);
   progress.setMinimumDuration(0);
   progress.setAutoReset(false);
   progress.setAutoClose(false);

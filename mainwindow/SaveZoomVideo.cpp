@@ -16,6 +16,7 @@
 #include "mainwindow/HighResolutionDialog.h"
 #include "mainwindow/SaveFileDialog.h"
 #include "mainwindow/SweepSettings.h"
+#include "mainwindow/WindowWhileSaving.h"
 #include "picturefile/OutputFile.h"
 #include "picturefile/VideoFile.h"
 #include "picturefile/ZoomVideo.h"
@@ -97,7 +98,7 @@ bool WriteVideo(QWidget& parent, const TZoomPath& path, TVideoCodec codec, const
   QProgressDialog progress(QStringLiteral("Die Zoomfahrt wird gespeichert…"),
                            QStringLiteral("Abbrechen"), 0, path.Frames(), &parent);
   progress.setWindowTitle(QStringLiteral("Zoomfahrt speichern"));
-  progress.setWindowModality(Qt::WindowModal);
+  const TWindowWhileSaving window(*parent.window(), progress);
   progress.setMinimumDuration(0);
   progress.setValue(0);
   bool cancelled = false;

@@ -284,7 +284,8 @@ class ContinuousZoomTest : public QObject {
       if (auto* files = qobject_cast<QFileDialog*>(modal)) {
         files->selectFile(path);
         static_cast<QDialog*>(files)->accept();
-      } else if (auto* progress = qobject_cast<QProgressDialog*>(modal)) {
+      } else if (auto* progress = form_->findChild<QProgressDialog*>();
+                 progress && progress->isVisible()) {
         if (cancel && progress->value() > 0)
           progress->cancel();
       } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {

@@ -4,12 +4,14 @@
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -159,12 +161,17 @@ class SaveViewShownTest : public QObject {
     QVERIFY(form_->PaintBox1->Picture() != before);
     QTemporaryDir folder;
     bool asked = false;
-    const QList<SeenBox> boxes = Answering(
-        {[&](QDialog& dialog) {
-          asked = true;
-          dialog.reject();
-          return true;
-        }},
+    QTimer watcher;
+    watcher.setInterval(5);
+    connect(&watcher, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (dialog && !qobject_cast<QMessageBox*>(dialog)) {
+        asked = true;
+        dialog->reject();
+      }
+    });
+    watcher.start();
+    const QList<SeenBox> boxes = CloseEveryBoxWhile(
         [&] { QVERIFY(ChooseFromTheMenu(*form_->PaintBox1, QPoint(10, 10), entry)); });
     QVERIFY(!asked);
     QCOMPARE(boxes.size(), 1);
@@ -256,6 +263,78 @@ class SaveViewShownTest : public QObject {
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].text, "'" + path + reason);
     QVERIFY(open);
+    QVERIFY(FilesIn(folder).isEmpty());
+  }
+
+  void ClosingTheWindowDuringASaveEndsTheProgramAndLeavesNoFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("high resolution") << QStringLiteral("gross.png");
+    QTest::newRow("video") << QStringLiteral("zoom.mkv");
+  }
+  // The window is closed as a window manager closes it, once the save has begun: the save
+  // stops, no file is left, and the event loop ends as the program's does.
+  void ClosingTheWindowDuringASaveEndsTheProgramAndLeavesNoFile() {
+    QFETCH(QString, name);
+    const bool video = name.endsWith(QStringLiteral(".mkv"));
+    QVERIFY(CloseEveryBoxWhile([this] {
+              QTest::mouseClick(form_->PaintBox1, Qt::LeftButton, {}, QPoint(300, 200));
+            }).isEmpty());
+    QTemporaryDir folder;
+    std::deque<TStep> steps;
+    if (video) {
+      steps = {NameTheFile(folder.filePath(name)), ShapeTheVideo(60, QSize(769, 559))};
+    } else {
+      steps = {[](QDialog& dialog) {
+                 if (!IsSizeDialog(dialog))
+                   return false;
+                 for (QRadioButton* choice : dialog.findChildren<QRadioButton*>())
+                   if (choice->text().startsWith(QStringLiteral("16-fach")))
+                     choice->setChecked(true);
+                 dialog.accept();
+                 return true;
+               },
+               NameTheFile(folder.filePath(name))};
+    }
+    // A window manager's close reaches only a window that no modal one blocks.
+    bool closed = false, blocked = true;
+    QTimer closer;
+    closer.setInterval(5);
+    connect(&closer, &QTimer::timeout, [&] {
+      auto* progress = form_->findChild<QProgressDialog*>();
+      if (closed || !progress || !progress->isVisible() || progress->value() <= 0)
+        return;
+      closed = true;
+      blocked = QGuiApplication::modalWindow() != nullptr;
+      form_->windowHandle()->close();
+    });
+    closer.start();
+    QList<SeenBox> boxes;
+    QTimer::singleShot(0, [&] {
+      boxes = Answering(std::move(steps), [&] {
+        if (video)
+          QVERIFY(ChooseFromTheMenu(*form_->PaintBox1, QPoint(10, 10),
+                                    QStringLiteral("Zoomfahrt speichern…")));
+        else
+          QTest::keyClick(form_, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+      });
+    });
+    // Where the program does not end, the save is cancelled, and the loop ended once it has
+    // stopped: ended before, it would leave the save waiting on it.
+    QTimer bound;
+    bound.setInterval(10);
+    connect(&bound, &QTimer::timeout, [this] {
+      auto* progress = form_->findChild<QProgressDialog*>();
+      if (progress && progress->isVisible())
+        progress->cancel();
+      else
+        QCoreApplication::exit(1);
+    });
+    QTimer::singleShot(UnderAnyLoadMs, &bound, qOverload<>(&QTimer::start));
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(closed);
+    QVERIFY(!blocked);
+    QVERIFY(boxes.isEmpty());
+    QVERIFY(!form_->isVisible());
     QVERIFY(FilesIn(folder).isEmpty());
   }
 
