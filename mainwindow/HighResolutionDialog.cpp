@@ -98,8 +98,9 @@ bool RefuseEmptySize(QSize size) {
   if (size.width() > 0 && size.height() > 0)
     return false;
   Application().Dispatch([] {
-    throw Exception("Ein Bild von 0 Bildpunkten Breite oder Höhe gibt es nicht: Breite und Höhe "
-                    "brauchen je mindestens 1 Bildpunkt");
+    throw Exception(
+        "Ein Bild von 0 Bildpunkten Breite oder Höhe gibt es nicht: Breite und Höhe "
+        "brauchen je mindestens 1 Bildpunkt");
   });
   return true;
 }

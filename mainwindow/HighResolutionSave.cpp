@@ -92,8 +92,7 @@ void SaveHighResolution(QWidget& owner, const TView& view, const TPngView& texts
     return;
   const auto path = AskWhereToSave(
       owner, Title, folder, QStringLiteral("PNG-Bilder (*.png)"), QStringLiteral("png"),
-      QStringLiteral("quendrel-%1x%2.png").arg(size->width()).arg(size->height()),
-      RequirePngName);
+      QStringLiteral("quendrel-%1x%2.png").arg(size->width()).arg(size->height()), RequirePngName);
   if (!path)
     return;
   Application().Dispatch([&] {

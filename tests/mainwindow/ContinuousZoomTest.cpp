@@ -57,9 +57,9 @@ QByteArray RgbByTheTool(const QStringList& texts, QSize size) {
 // delta scaled as the width, in extended precision, as a video at that size draws it.
 QStringList AtSize(const QStringList& texts, QSize size) {
   const long double delta = StoreDouble(ReadFieldValue(texts[2].toStdString()));
-  return {texts[0], texts[1],
-          QString::fromStdString(
-              *ShortestText(static_cast<double>(delta * 769 / size.width()), U','))};
+  return {
+      texts[0], texts[1],
+      QString::fromStdString(*ShortestText(static_cast<double>(delta * 769 / size.width()), U','))};
 }
 
 // The frames of a video as FFmpeg decodes them, in RGB.

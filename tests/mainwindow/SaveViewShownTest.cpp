@@ -5,11 +5,11 @@
 #include <QFileDialog>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QPushButton>
 #include <QTimer>
 #include <QWindow>
 #include <deque>
@@ -104,15 +104,16 @@ QImage Rendered(const QStringList& arguments) {
 // The last frame of a video as FFmpeg decodes it, or a null image.
 QImage LastFrame(const QString& video, QSize size) {
   QProcess ffmpeg;
-  ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", video, "-f", "rawvideo", "-pix_fmt",
-                                          "rgb24", "-"});
+  ffmpeg.start(QStringLiteral("ffmpeg"),
+               {"-v", "error", "-i", video, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
   if (!ffmpeg.waitForFinished(UnderAnyLoadMs) || ffmpeg.exitCode() != 0)
     return {};
   const QByteArray frames = ffmpeg.readAllStandardOutput();
   const qsizetype frameBytes = qsizetype{size.width()} * size.height() * 3;
   if (frames.isEmpty() || frames.size() % frameBytes != 0)
     return {};
-  const auto* last = reinterpret_cast<const uchar*>(frames.constData() + frames.size() - frameBytes);
+  const auto* last =
+      reinterpret_cast<const uchar*>(frames.constData() + frames.size() - frameBytes);
   return QImage(last, size.width(), size.height(), size.width() * 3, QImage::Format_RGB888)
       .convertToFormat(QImage::Format_RGB32);
 }
@@ -238,8 +239,9 @@ class SaveViewShownTest : public QObject {
         << QStringLiteral("Bild in hoher Auflösung speichern…")
         << QStringLiteral("' endet nicht auf .png: Bilder werden nur als PNG gespeichert.");
     QTest::newRow("video") << QStringLiteral("Zoomfahrt speichern…")
-                           << QStringLiteral("' kann nicht geschrieben werden: ein Video endet auf "
-                                             ".mkv (FFV1), .webm (VP9) oder .mp4 (H.264)");
+                           << QStringLiteral(
+                                  "' kann nicht geschrieben werden: ein Video endet auf "
+                                  ".mkv (FFV1), .webm (VP9) oder .mp4 (H.264)");
   }
   void ARefusedNameLeavesTheFileDialogOpen() {
     QFETCH(QString, entry);
@@ -357,8 +359,8 @@ class SaveViewShownTest : public QObject {
     const QList<SeenBox> boxes = Answering({choose}, [this] {
       QTest::keyClick(form_, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     });
-    QCOMPARE(shown, (QList<QSize>{{1538, 1118}, {3076, 2236}, {6152, 4472}, {12304, 8944},
-                                  {12304, 8944}}));
+    QCOMPARE(shown, (QList<QSize>{
+                        {1538, 1118}, {3076, 2236}, {6152, 4472}, {12304, 8944}, {12304, 8944}}));
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].text, ZeroSideRefused);
     QVERIFY(stayedOpen);
@@ -367,19 +369,19 @@ class SaveViewShownTest : public QObject {
   void TheVideoRefusesASideOf0() {
     QTemporaryDir folder;
     bool stayedOpen = false;
-    const QList<SeenBox> boxes = Answering(
-        {NameTheFile(folder.filePath(QStringLiteral("zoom.mkv"))),
-         [&](QDialog& dialog) {
-           if (!IsVideoShapeDialog(dialog))
-             return false;
-           dialog.findChildren<QSpinBox*>().back()->setValue(0);
-           stayedOpen = ClickOkAndSeeItStayOpen(dialog);
-           return true;
-         }},
-        [this] {
-          QVERIFY(ChooseFromTheMenu(*form_->PaintBox1, QPoint(10, 10),
-                                    QStringLiteral("Zoomfahrt speichern…")));
-        });
+    const QList<SeenBox> boxes =
+        Answering({NameTheFile(folder.filePath(QStringLiteral("zoom.mkv"))),
+                   [&](QDialog& dialog) {
+                     if (!IsVideoShapeDialog(dialog))
+                       return false;
+                     dialog.findChildren<QSpinBox*>().back()->setValue(0);
+                     stayedOpen = ClickOkAndSeeItStayOpen(dialog);
+                     return true;
+                   }},
+                  [this] {
+                    QVERIFY(ChooseFromTheMenu(*form_->PaintBox1, QPoint(10, 10),
+                                              QStringLiteral("Zoomfahrt speichern…")));
+                  });
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].text, ZeroSideRefused);
     QVERIFY(stayedOpen);
