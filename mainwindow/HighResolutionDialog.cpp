@@ -10,6 +10,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "platform/core/Exceptions.h"
+#include "platform/qt/Application.h"
+
 namespace quendrel {
 
 namespace {
@@ -40,18 +43,16 @@ std::optional<QSize> AskForHighResolution(QWidget& owner, QSize picture) {
     choices.addButton(choice, factor);
     layout->addWidget(choice);
   }
-  choices.button(4)->setChecked(true);
+
   auto* own = new QRadioButton(QStringLiteral("Eigene Größe:"));
   choices.addButton(own, 0);
   layout->addWidget(own);
   auto* width = new QSpinBox;
   auto* height = new QSpinBox;
   for (QSpinBox* side : {width, height}) {
-    side->setRange(1, MostHighResolutionSide);
+    side->setRange(0, MostHighResolutionSide);
     side->setSuffix(QStringLiteral(" Bildpunkte"));
   }
-  width->setValue(picture.width() * 4);
-  height->setValue(picture.height() * 4);
   auto* sides = new QFormLayout;
   sides->addRow(QStringLiteral("Breite:"), width);
   sides->addRow(QStringLiteral("Höhe:"), height);
@@ -71,16 +72,37 @@ std::optional<QSize> AskForHighResolution(QWidget& owner, QSize picture) {
   };
   follow(width, height, picture.width(), picture.height());
   follow(height, width, picture.height(), picture.width());
+  // A factor chosen shows its size in the two sides, which a size of one's own starts from.
+  QObject::connect(&choices, &QButtonGroup::idToggled, &dialog, [&](int factor, bool checked) {
+    if (!checked || factor == 0)
+      return;
+    following = true;
+    width->setValue(picture.width() * factor);
+    height->setValue(picture.height() * factor);
+    following = false;
+  });
+  choices.button(4)->setChecked(true);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+    if (!RefuseEmptySize({width->value(), height->value()}))
+      dialog.accept();
+  });
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   layout->addWidget(buttons);
   if (dialog.exec() != QDialog::Accepted)
     return std::nullopt;
-  const int factor = choices.checkedId();
-  if (factor > 0)
-    return picture * factor;
   return QSize(width->value(), height->value());
+}
+
+bool RefuseEmptySize(QSize size) {
+  if (size.width() > 0 && size.height() > 0)
+    return false;
+  Application().Dispatch([] {
+    throw Exception(
+        "Ein Bild von 0 Bildpunkten Breite oder Höhe gibt es nicht: Breite und Höhe "
+        "brauchen je mindestens 1 Bildpunkt");
+  });
+  return true;
 }
 
 }  // namespace quendrel

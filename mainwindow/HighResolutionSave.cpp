@@ -13,6 +13,7 @@
 #include "mainwindow/HighResolutionDialog.h"
 #include "mainwindow/SaveFileDialog.h"
 #include "mainwindow/SweepSettings.h"
+#include "mainwindow/WindowWhileSaving.h"
 #include "mainwindow/WriteFailure.h"
 #include "picturefile/BandedPng.h"
 #include "picturefile/OutputFile.h"
@@ -60,7 +61,7 @@ bool WriteWithProgress(QWidget& owner, const TView& view, const TPngView& texts,
       QStringLiteral("%1 × %2 Bildpunkte werden gezeichnet …").arg(view.width).arg(view.height),
       QStringLiteral("Abbrechen"), 0, view.height, &owner);
   progress.setWindowTitle(Title);
-  progress.setWindowModality(Qt::ApplicationModal);
+  const TWindowWhileSaving window(*owner.window(), progress);
   progress.setMinimumDuration(0);
   progress.setAutoReset(false);
   progress.setAutoClose(false);
@@ -111,11 +112,10 @@ void SaveHighResolution(QWidget& owner, const TView& view, const TPngView& texts
     return;
   const auto path = AskWhereToSave(
       owner, Title, folder, QStringLiteral("PNG-Bilder (*.png)"), QStringLiteral("png"),
-      QStringLiteral("quendrel-%1x%2.png").arg(size->width()).arg(size->height()));
+      QStringLiteral("quendrel-%1x%2.png").arg(size->width()).arg(size->height()), RequirePngName);
   if (!path)
     return;
   Application().Dispatch([&] {
-    RequirePngName(*path);
     const auto large = ViewAtSize(view, size->width(), size->height());
     const auto separator = SoleCharacterOf(texts.separator);
     const auto delta = large && separator ? ShortestText(large->delta, *separator) : std::nullopt;

@@ -33,6 +33,14 @@ QString FieldText(double value) {
   return QString::fromStdString(ShortestText(value, DecimalSeparator()).value_or(std::string()));
 }
 
+// A save that draws the view again would not draw the picture shown where a Start stopped part
+// of the way: its new columns on the left, the old picture on the right.
+[[noreturn]] void RefuseToDrawAgain() {
+  throw Exception(
+      "Start hat das Bild nur zum Teil gezeichnet: Es zeigt keine ganze Ansicht, die sich neu "
+      "zeichnen ließe. „Bild speichern…“ speichert es, wie es ist");
+}
+
 }  // namespace
 
 TNavigator::TNavigator(TForm1& form)
@@ -150,11 +158,10 @@ void TNavigator::Save() {
     return;
   const auto path = AskWhereToSave(form_, QStringLiteral("Bild speichern"), saveFolder_,
                                    QStringLiteral("PNG-Bilder (*.png)"), QStringLiteral("png"),
-                                   QStringLiteral("quendrel.png"));
+                                   QStringLiteral("quendrel.png"), RequirePngName);
   if (!path)
     return;
   Application().Dispatch([this, &path] {
-    RequirePngName(*path);
     SavePicture(form_.PaintBox1->Picture(),
                 pictureShowsView_ ? std::optional(shownTexts_) : std::nullopt, *path);
     // The dialog opens next in the folder of the last picture saved, not of a save that failed.
@@ -163,16 +170,25 @@ void TNavigator::Save() {
 }
 
 void TNavigator::SaveLarge() {
-  if (shown_)
+  if (!shown_)
+    return;
+  if (!pictureShowsView_)
+    Application().Dispatch(RefuseToDrawAgain);
+  else
     SaveHighResolution(form_, *shown_, shownTexts_, saveFolder_);
 }
 
 void TNavigator::SaveZoom() {
-  if (shown_)
-    Application().Dispatch([this] {
-      SaveZoomVideo(form_, history_.front(), history_[static_cast<std::size_t>(current_)],
-                    form_.PaintBox1->size(), saveFolder_);
-    });
+  if (!shown_)
+    return;
+  Application().Dispatch([this] {
+    if (!pictureShowsView_)
+      RefuseToDrawAgain();
+    const TViewTexts shown{QString::fromStdString(shownTexts_.a),
+                           QString::fromStdString(shownTexts_.b),
+                           QString::fromStdString(shownTexts_.delta)};
+    SaveZoomVideo(form_, history_.front(), shown, form_.PaintBox1->size(), saveFolder_);
+  });
 }
 
 }  // namespace quendrel

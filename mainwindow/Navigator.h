@@ -43,7 +43,7 @@ struct TViewTexts {
 // - Ctrl+S saves the picture as a PNG that names its view (quendrel-render --view-of redraws
 //   it), the menu copies it as well; Ctrl+Shift+S saves the view at a larger size. A picture
 //   that no view gives, left by a Start that stopped part of the way, is saved as it is shown,
-//   without a view.
+//   without a view; the saves that would draw it again refuse it.
 // - Held with Ctrl, the left and right buttons zoom continuously, and so do + and − (see
 //   ContinuousZoom.h); the menu saves the way from the first view to the one shown as a video.
 // - F1 shows the help.

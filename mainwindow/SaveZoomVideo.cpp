@@ -13,14 +13,17 @@
 #include <cstdio>
 #include <optional>
 
+#include "mainwindow/HighResolutionDialog.h"
 #include "mainwindow/SaveFileDialog.h"
 #include "mainwindow/SweepSettings.h"
+#include "mainwindow/WindowWhileSaving.h"
 #include "mainwindow/WriteFailure.h"
 #include "picturefile/OutputFile.h"
 #include "picturefile/VideoFile.h"
 #include "picturefile/ZoomVideo.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/ReadFieldValue.h"
+#include "renderer/ScaledView.h"
 #include "renderer/ZoomPath.h"
 
 namespace quendrel {
@@ -36,7 +39,8 @@ struct TZoomVideoShape {
   QSize size;
 };
 
-// Every codec takes every size: the default is the picture's own.
+// Every codec takes every size: the default is the picture's own. A side of 0 is refused, and
+// the dialog stays open.
 std::optional<TZoomVideoShape> AskShape(QWidget& parent, QSize size) {
   QDialog dialog(&parent);
   dialog.setWindowTitle(QStringLiteral("Zoomfahrt speichern"));
@@ -47,7 +51,7 @@ std::optional<TZoomVideoShape> AskShape(QWidget& parent, QSize size) {
   seconds->setSuffix(QStringLiteral(" s"));
   const auto side = [&dialog](int value) {
     auto* box = new QSpinBox(&dialog);
-    box->setRange(1, LargestSide);
+    box->setRange(0, LargestSide);
     box->setValue(value);
     return box;
   };
@@ -55,7 +59,10 @@ std::optional<TZoomVideoShape> AskShape(QWidget& parent, QSize size) {
   QSpinBox* height = side(size.height());
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+    if (!RefuseEmptySize({width->value(), height->value()}))
+      dialog.accept();
+  });
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   auto* layout = new QFormLayout(&dialog);
   layout->addRow(QStringLiteral("Länge:"), seconds);
@@ -92,7 +99,7 @@ bool WriteVideo(QWidget& parent, const TZoomPath& path, TVideoCodec codec, const
   QProgressDialog progress(QStringLiteral("Die Zoomfahrt wird gespeichert…"),
                            QStringLiteral("Abbrechen"), 0, path.Frames(), &parent);
   progress.setWindowTitle(QStringLiteral("Zoomfahrt speichern"));
-  progress.setWindowModality(Qt::WindowModal);
+  const TWindowWhileSaving window(*parent.window(), progress);
   progress.setMinimumDuration(0);
   progress.setValue(0);
   bool cancelled = false;
@@ -125,29 +132,34 @@ bool WriteVideo(QWidget& parent, const TZoomPath& path, TVideoCodec codec, const
 
 void SaveZoomVideo(QWidget& parent, const TViewTexts& from, const TViewTexts& to, QSize size,
                    QString& folder) {
-  const auto chosen = AskWhereToSave(parent, QStringLiteral("Zoomfahrt speichern"), folder,
-                                     QStringLiteral("Videos (*.mkv *.webm *.mp4)"),
-                                     QStringLiteral("mkv"), QStringLiteral("quendrel.mkv"));
+  const auto chosen = AskWhereToSave(
+      parent, QStringLiteral("Zoomfahrt speichern"), folder,
+      QStringLiteral("Videos (*.mkv *.webm *.mp4)"), QStringLiteral("mkv"),
+      QStringLiteral("quendrel.mkv"), [](const QString& name) {
+        if (!VideoCodecOf(name.toStdString()))
+          Refuse(name, "ein Video endet auf .mkv (FFV1), .webm (VP9) oder .mp4 (H.264)");
+      });
   if (!chosen)
     return;
   const QString& name = *chosen;
-  const auto codec = VideoCodecOf(name.toStdString());
-  if (!codec)
-    Refuse(name, "ein Video endet auf .mkv (FFV1), .webm (VP9) oder .mp4 (H.264)");
+  const TVideoCodec codec = *VideoCodecOf(name.toStdString());
   const auto shape = AskShape(parent, size);
   if (!shape)
     return;
-  const TView first = ViewOf(from, shape->size);
-  const TView last = ViewOf(to, shape->size);
-  if (ZoomFault(first, last) != TZoomFault::None)
+  // At another size the video shows the same regions, as the high-resolution save does.
+  const auto first = ViewAtSize(ViewOf(from, size), shape->size.width(), shape->size.height());
+  const auto last = ViewAtSize(ViewOf(to, size), shape->size.width(), shape->size.height());
+  if (!first || !last)
+    Refuse(name, "bei dieser Größe wird delta null");
+  if (ZoomFault(*first, *last) != TZoomFault::None)
     Refuse(name, "zwischen den beiden Ansichten gibt es keine Zoomfahrt");
   const auto frames = static_cast<int>(std::lround(shape->seconds * FramesPerSecond));
-  const TZoomPath path(first, last, std::max(frames, 2));
+  const TZoomPath path(*first, *last, std::max(frames, 2));
   if (const auto frame = FirstFrameNotDrawnWhole(path))
     Refuse(name, "Bild " + std::to_string(*frame + 1) + " der Zoomfahrt liefe über (" +
                      EOverflow().Message() + ")");
   // The dialog opens next in the folder of the last file saved, not of a save that failed.
-  if (WriteVideo(parent, path, *codec, name))
+  if (WriteVideo(parent, path, codec, name))
     folder = QFileInfo(name).absolutePath();
 }
 

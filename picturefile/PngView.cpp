@@ -49,7 +49,7 @@ class TFileDescriptor {
 
 // The file is read as it comes, never sought in, so that a pipe or a FIFO serves as well as a
 // file; the system's own error tells why one cannot be read (a directory, /proc/self/mem).
-TPngView ReadPngView(const std::string& path) {
+TSizedPngView ReadSizedPngView(const std::string& path) {
   const TFileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
   if (file.Get() < 0)
     Refuse(path, std::strerror(errno));
@@ -63,10 +63,14 @@ TPngView ReadPngView(const std::string& path) {
     }
   };
   try {
-    return ReadPngView(source);
+    return ReadSizedPngView(source);
   } catch (const std::runtime_error& error) {
     Refuse(path, error.what());
   }
+}
+
+TPngView ReadPngView(const std::string& path) {
+  return ReadSizedPngView(path).texts;
 }
 
 }  // namespace quendrel

@@ -39,4 +39,15 @@ std::vector<TPngText> PngViewTexts(const TPngView& view);
 // NUL character in it.
 TPngView ReadPngView(const std::string& path);
 
+// A PNG's view together with the size of its picture, as its IHDR chunk declares it: what draws
+// the picture again.
+struct TSizedPngView {
+  TPngView texts;
+  int width = 0;
+  int height = 0;
+};
+
+// As ReadPngView, with the picture's size.
+TSizedPngView ReadSizedPngView(const std::string& path);
+
 }  // namespace quendrel

@@ -41,7 +41,7 @@ bool IsPixelFormat(int colourType, int bitDepth) {
   }
 }
 
-// The reader needs nothing of the header, but one that no PNG can have marks a file as none.
+// A header that no PNG can have marks a file as none.
 void CheckHeader(const std::array<std::uint8_t, 13>& header) {
   const auto side = [](const char* name, std::uint32_t pixels) {
     if (pixels == 0 || pixels > 0x7FFFFFFF)
@@ -206,19 +206,19 @@ void ReadText(TPngChunk& chunk, TViewTexts& texts) {
 
 }  // namespace
 
-TPngView ReadPngView(const TPngByteSource& source) {
+TSizedPngView ReadSizedPngView(const TPngByteSource& source) {
   TPngBytes bytes(source);
   std::array<std::uint8_t, PngSignature.size()> signature;
   if (bytes.TakeInto(signature) != signature.size() || signature != PngSignature)
     throw std::runtime_error("it is no PNG");
   TViewTexts texts;
+  std::array<std::uint8_t, 13> header{};
   for (bool first = true;; first = false) {
     TPngChunk chunk(bytes);
     if (first && !chunk.Is("IHDR"))
       throw std::runtime_error("its first chunk is '" + std::string(chunk.Type()) + "', not IHDR");
     if (!first && chunk.Is("IHDR"))
       throw std::runtime_error(chunk.Named() + " is a second IHDR");
-    std::array<std::uint8_t, 13> header{};
     if (chunk.Is("IHDR")) {
       if (chunk.Length() == header.size())
         chunk.TakeInto(header);
@@ -244,7 +244,13 @@ TPngView ReadPngView(const TPngByteSource& source) {
   for (std::size_t k = 0; k < ViewKeys.size(); ++k)
     if (!texts[k])
       throw std::runtime_error("it has no text " + Quoted(ViewKeys[k]));
-  return {*texts[0], *texts[1], *texts[2], *texts[3]};
+  return {{*texts[0], *texts[1], *texts[2], *texts[3]},
+          static_cast<int>(PngNumber(header.data())),
+          static_cast<int>(PngNumber(header.data() + 4))};
+}
+
+TPngView ReadPngView(const TPngByteSource& source) {
+  return ReadSizedPngView(source).texts;
 }
 
 }  // namespace quendrel

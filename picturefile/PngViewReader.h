@@ -23,4 +23,7 @@ using TPngByteSource = std::function<std::size_t(std::uint8_t* data, std::size_t
 // character or, in iTXt, no UTF-8; or the source's own error.
 TPngView ReadPngView(const TPngByteSource& source);
 
+// As ReadPngView, with the size the PNG's IHDR chunk declares.
+TSizedPngView ReadSizedPngView(const TPngByteSource& source);
+
 }  // namespace quendrel

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Extended.h"
@@ -27,13 +28,16 @@ to a file.
   --b NUMBER          imaginary part of the first row (default -1.3)
   --delta NUMBER      distance between neighbouring pixels (default 0.005)
   --separator C       the decimal separator of the numbers, one character (default .)
-  --size WxH          size of the drawing area in pixels (default 769x559)
+  --size WxH          size of the drawing area in pixels (default 769x559, or the
+                      size of the PNG named by --view-of)
   --scale K           draw the same region at K times the pixels in each direction:
                       the size times K, a and b as they are, delta divided by K
   --threads N         threads to draw with, 1 to 256 (default: as many as the
                       machine runs at once); any number draws the same picture
-  --view-of FILE      take a, b, delta and the separator from a PNG that the window
-                      saved or quendrel-render wrote; the options above override them
+  --view-of FILE      take a, b, delta, the separator and the size from a PNG that the
+                      window saved or quendrel-render wrote, so that it is drawn again;
+                      the options above override them, and --scale K draws its region
+                      at K times its pixels
 )";
 
 const char* const UsageRest =
@@ -201,6 +205,7 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
   TRenderOptions options;
   // The numbers are converted once the separator is known, wherever it is given.
   std::optional<std::string> a, b, delta, separator, viewOf;
+  bool sized = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string name = arguments[i];
     std::optional<std::string> value;
@@ -236,6 +241,7 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
       viewOf = takeValue(true);
     } else if (name == "--size") {
       ParseSize(takeValue(), options);
+      sized = true;
     } else if (name == "--scale") {
       options.scale = ParseScale(takeValue());
     } else if (name == "--threads") {
@@ -266,7 +272,13 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
   std::optional<TPngView> file;
   if (viewOf) {
     try {
-      file = ReadPngView(*viewOf);
+      TSizedPngView picture = ReadSizedPngView(*viewOf);
+      file = std::move(picture.texts);
+      // Drawn at its own size, the view is the picture again.
+      if (!sized) {
+        options.width = picture.width;
+        options.height = picture.height;
+      }
     } catch (const std::runtime_error& error) {
       throw TUsageError(std::string("--view-of: ") + error.what());
     }

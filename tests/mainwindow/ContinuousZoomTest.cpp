@@ -15,6 +15,7 @@
 #include "mainwindow/Navigator.h"
 #include "platform/core/DecimalSeparator.h"
 #include "platform/core/ReadFieldValue.h"
+#include "platform/core/ShortestText.h"
 #include "renderer/ReadableView.h"
 #include "tests/mainwindow/ErrorBoxWatcher.h"
 #include "tests/mainwindow/Pictures.h"
@@ -50,6 +51,15 @@ QByteArray RgbByTheTool(const QStringList& texts, QSize size) {
   for (int y = 0; y < picture.height(); ++y)
     rgb.append(reinterpret_cast<const char*>(picture.constScanLine(y)), picture.width() * 3);
   return rgb;
+}
+
+// The texts of the same region at another size than the drawing area's: a and b as they are,
+// delta scaled as the width, in extended precision, as a video at that size draws it.
+QStringList AtSize(const QStringList& texts, QSize size) {
+  const long double delta = StoreDouble(ReadFieldValue(texts[2].toStdString()));
+  return {
+      texts[0], texts[1],
+      QString::fromStdString(*ShortestText(static_cast<double>(delta * 769 / size.width()), U','))};
 }
 
 // The frames of a video as FFmpeg decodes them, in RGB.
@@ -209,8 +219,8 @@ class ContinuousZoomTest : public QObject {
   }
 
   // The video runs from the first view of the history to the one shown: FFV1 decodes to
-  // exactly the pictures quendrel-render draws of its first and last view, and the list of
-  // the views lies beside it.
+  // exactly the pictures quendrel-render draws of its first and last view, the same regions at
+  // the video's size, and the list of the views lies beside it.
   void TheMenuSavesTheZoomAsAVideo() {
     StartWithTheDefaults();
     QTest::mouseClick(form_->PaintBox1, Qt::LeftButton, {}, QPoint(461, 261));
@@ -225,8 +235,8 @@ class ContinuousZoomTest : public QObject {
     const QByteArray frames = DecodedFrames(video);
     const qsizetype frameBytes = size.width() * size.height() * 3;
     QCOMPARE(frames.size(), 6 * frameBytes);
-    QCOMPARE(frames.first(frameBytes), RgbByTheTool(Defaults, size));
-    QCOMPARE(frames.last(frameBytes), RgbByTheTool(shown, size));
+    QCOMPARE(frames.first(frameBytes), RgbByTheTool(AtSize(Defaults, size), size));
+    QCOMPARE(frames.last(frameBytes), RgbByTheTool(AtSize(shown, size), size));
     QFile views(video + ".views");
     QVERIFY(views.open(QIODevice::ReadOnly));
     QCOMPARE(views.readAll().count('\n'), 6);
@@ -274,7 +284,8 @@ class ContinuousZoomTest : public QObject {
       if (auto* files = qobject_cast<QFileDialog*>(modal)) {
         files->selectFile(path);
         static_cast<QDialog*>(files)->accept();
-      } else if (auto* progress = qobject_cast<QProgressDialog*>(modal)) {
+      } else if (auto* progress = form_->findChild<QProgressDialog*>();
+                 progress && progress->isVisible()) {
         if (cancel && progress->value() > 0)
           progress->cancel();
       } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {

@@ -471,7 +471,7 @@ class NavigationTest : public QObject {
   }
 
   // PNG data is written only under a name that ends in .png, whatever its case; a name without
-  // a suffix is given it by the dialog.
+  // a suffix is given it by the dialog, and one refused leaves the dialog open.
   void APictureIsSavedOnlyUnderAPngName_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("saved");  // none: refused
@@ -490,10 +490,13 @@ class NavigationTest : public QObject {
     StartWithTheDefaults();
     QTemporaryDir folder;
     const QString path = folder.filePath(name);
-    const QList<SeenBox> boxes =
-        SaveAs(path, [this] { QTest::keyClick(form_.get(), Qt::Key_S, Qt::ControlModifier); });
+    bool stayedOpen = false;
+    const QList<SeenBox> boxes = SaveAs(
+        path, [this] { QTest::keyClick(form_.get(), Qt::Key_S, Qt::ControlModifier); }, nullptr,
+        &stayedOpen);
     const QStringList files =
         QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    QCOMPARE(stayedOpen, saved.isEmpty());
     if (saved.isEmpty()) {
       QCOMPARE(boxes.size(), 1);
       QCOMPARE(boxes[0].text,
@@ -576,14 +579,20 @@ class NavigationTest : public QObject {
   // path, and returns the error boxes that follow; openedIn, if given, takes the folder the
   // dialog opened in.
   QList<SeenBox> SaveAs(const QString& path, const std::function<void()>& action,
-                        QString* openedIn = nullptr) {
+                        QString* openedIn = nullptr, bool* stayedOpen = nullptr) {
     bool answered = false;
     QTimer watcher;
     watcher.setInterval(5);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
       if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        // A refused name leaves the dialog open, for another.
+        if (answered) {
+          if (stayedOpen)
+            *stayedOpen = true;
+          dialog->reject();
+          return;
+        }
         answered = true;
-        watcher.stop();
         if (openedIn)
           *openedIn = dialog->directory().absolutePath();
         dialog->selectFile(path);

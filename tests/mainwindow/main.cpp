@@ -25,6 +25,7 @@ constexpr std::pair<std::string_view, TSuite> Suites[] = {
     {"Help", quendrel::RunHelpTests},
     {"HighResolutionSave", quendrel::RunHighResolutionSaveTests},
     {"ContinuousZoom", quendrel::RunContinuousZoomTests},
+    {"SaveViewShown", quendrel::RunSaveViewShownTests},
 };
 
 }  // namespace

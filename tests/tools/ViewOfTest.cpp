@@ -27,10 +27,10 @@ class ViewOfTest : public testing::Test {
   }
   ~ViewOfTest() override { std::filesystem::remove_all(directory_); }
 
-  std::string PngOf(const TPngView& view) {
+  std::string PngOf(const TPngView& view, int width = 2, int height = 2) {
     const std::string path = (directory_ / ("view-" + std::to_string(++files_) + ".png")).string();
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    WritePng(TCountRaster(2, 2), file, PngViewTexts(view));
+    WritePng(TCountRaster(width, height), file, PngViewTexts(view));
     std::fclose(file);
     return path;
   }
@@ -90,6 +90,29 @@ TEST_F(ViewOfTest, NamesTheFilesTextThatCannotBeUsedAndQuotesALongOneShort) {
   EXPECT_EQ(
       RefusalOf({"--view-of", pointed, "--separator", ","}),
       "--view-of " + pointed + ", text 'Quendrel a': '1.5' ist kein gültiger Gleitkommawert.");
+}
+
+// The PNG's own size draws it again; --size names another, and --scale multiplies the PNG's.
+TEST_F(ViewOfTest, TakesThePngsSizeUnlessAnotherIsNamed) {
+  const std::string path = PngOf({"-0,75", "-0,1", "0,0004", ","}, 1538, 3);
+  const struct {
+    std::vector<std::string> arguments;
+    int width;
+    int height;
+    double delta;
+  } cases[] = {
+      {{"--view-of", path}, 1538, 3, 0.0004},
+      {{"--view-of", path, "--size", "20x10"}, 20, 10, 0.0004},
+      {{"--size", "20x10", "--view-of", path}, 20, 10, 0.0004},
+      {{"--view-of", path, "--scale", "2"}, 3076, 6, 0.0002},
+      {{"--view-of", path, "--size", "20x10", "--scale", "2"}, 40, 20, 0.0002},
+  };
+  for (const auto& [arguments, width, height, delta] : cases) {
+    const TRenderOptions options = ParseRenderOptions(arguments);
+    EXPECT_EQ(options.width, width) << arguments.back();
+    EXPECT_EQ(options.height, height) << arguments.back();
+    EXPECT_EQ(options.delta, delta) << arguments.back();
+  }
 }
 
 TEST(ViewOfHelp, NamesTheLongestTextOfAView) {

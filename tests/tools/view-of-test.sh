@@ -9,7 +9,14 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 "$render" --separator , --a -0,75 --b -0,1 --delta 0,0002 --size 60x40 -o "$work/good.png"
-"$render" --separator , --a -0,75 --b -0,1 --delta 0,0002 --describe >"$work/expected"
+"$render" --separator , --a -0,75 --b -0,1 --delta 0,0002 --size 60x40 --describe >"$work/expected"
+
+# A picture at twice the window's size is drawn again as it is, byte for byte: --view-of takes
+# its size with its view.
+"$render" --separator , --a -0,75 --b -0,1 --delta 0,0004 --scale 2 -o "$work/large.png"
+"$render" --view-of "$work/large.png" -o "$work/large-again.png"
+cmp -s "$work/large.png" "$work/large-again.png" ||
+  fail "--view-of a 1538x1118 PNG drew $(file -b "$work/large-again.png"), not the PNG again"
 
 # The last run read the view of good.png and said nothing on the standard error.
 read_the_view() {
