@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "renderer/EscapeCount.h"
@@ -122,37 +121,6 @@ TEST(PrecisionLimit, TheCountsStopChangingFromPixelToPixelBeyondTheLimit) {
   }
 }
 
-// Whether any two neighbouring parts among the first `shown` of a sweep's additions from first
-// are the same double, in MPFR's model of the additions.
-bool NeighboursCoincideInMpfr(double first, double delta, int shown) {
-  std::optional<double> part = first;
-  for (int k = 1; k < shown; ++k) {
-    const std::optional<double> next = oracle::Advance(*part, delta);
-    if (!next)
-      return false;
-    if (*next == *part)
-      return true;
-    part = next;
-  }
-  return false;
-}
-
-// The largest step of delta's sign at which MPFR's model has neighbours coincide, found
-// between a step at which they do and one at which they do not, and the next step beyond it.
-std::pair<double, double> CoincidenceEdge(double first, double coincides, double parts, int shown) {
-  auto lo = std::bit_cast<std::uint64_t>(coincides), hi = std::bit_cast<std::uint64_t>(parts);
-  EXPECT_TRUE(NeighboursCoincideInMpfr(first, coincides, shown));
-  EXPECT_FALSE(NeighboursCoincideInMpfr(first, parts, shown));
-  while (hi - lo > 1) {
-    const std::uint64_t middle = lo + (hi - lo) / 2;
-    if (NeighboursCoincideInMpfr(first, std::bit_cast<double>(middle), shown))
-      lo = middle;
-    else
-      hi = middle;
-  }
-  return {std::bit_cast<double>(lo), std::bit_cast<double>(hi)};
-}
-
 // Below about half the spacing of doubles at the coordinates, the sweep's additions leave a
 // coordinate as it is: the rounding to extended and then to double, with its ties, and a
 // binade's end among the parts decide exactly where, which MPFR's model of the additions
@@ -178,7 +146,9 @@ TEST(PrecisionLimit, NeighboursCoincideExactlyWhereTheSweepsAdditionsLeaveAPartA
       SCOPED_TRACE(testing::Message()
                    << std::hexfloat << coordinate << (columns ? " columns" : " rows"));
       const int shown = columns ? 768 : 558;
-      const auto [edge, beyond] = CoincidenceEdge(coordinate, delta / 64, delta * 4, shown);
+      const auto steps = oracle::CoincidenceEdge(coordinate, delta / 64, delta * 4, shown);
+      ASSERT_TRUE(steps);
+      const auto [edge, beyond] = *steps;
       const auto view = [&](double step) {
         return columns ? TView{coordinate, 0, step, 769, 559}
                        : TView{0, coordinate, step, 769, 559};
