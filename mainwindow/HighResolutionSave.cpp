@@ -10,6 +10,7 @@
 #include "mainwindow/HighResolutionDialog.h"
 #include "mainwindow/SaveFileDialog.h"
 #include "mainwindow/SweepSettings.h"
+#include "mainwindow/WholeTitle.h"
 #include "picturefile/BandedPng.h"
 #include "picturefile/OutputFile.h"
 #include "platform/core/Exceptions.h"
@@ -54,6 +55,7 @@ bool WriteWithProgress(QWidget& owner, const TView& view, const TPngView& texts,
       QStringLiteral("%1 × %2 Bildpunkte werden gezeichnet …").arg(view.width).arg(view.height),
       QStringLiteral("Abbrechen"), 0, view.height, &owner);
   progress.setWindowTitle(Title);
+  ShowWholeTitle(progress);
   progress.setWindowModality(Qt::ApplicationModal);
   progress.setMinimumDuration(0);
   progress.setAutoReset(false);

@@ -16,9 +16,9 @@ class TNavigator;
 // finer than single iterates resolve; a notice where neighbouring pixels are the same point or
 // a zoom stopped at the view (TZoomLimit); the point under the pointer as the sweep computes it
 // for that pixel, with its count and band. Before there is a picture, only a line on what to
-// do first; nothing of the pointer while it is outside the picture. It stands on the form's client area without
-// being one of its controls: it covers none of them, moves none, and leaves the extent the
-// form scrolls to as it is, reaching from its column to the right edge whatever that is.
+// do first; nothing of the pointer while it is outside the picture. It stands on the form's client
+// area without being one of its controls: it covers none of them, moves none, and leaves the extent
+// the form scrolls to as it is, reaching from its column to the right edge whatever that is.
 class TInfoPanel : public QWidget {
   Q_OBJECT
 

@@ -15,6 +15,7 @@
 
 #include "mainwindow/SaveFileDialog.h"
 #include "mainwindow/SweepSettings.h"
+#include "mainwindow/WholeTitle.h"
 #include "picturefile/OutputFile.h"
 #include "picturefile/VideoFile.h"
 #include "picturefile/ZoomVideo.h"
@@ -39,6 +40,7 @@ struct TZoomVideoShape {
 std::optional<TZoomVideoShape> AskShape(QWidget& parent, QSize size) {
   QDialog dialog(&parent);
   dialog.setWindowTitle(QStringLiteral("Zoomfahrt speichern"));
+  ShowWholeTitle(dialog);
   auto* seconds = new QDoubleSpinBox(&dialog);
   seconds->setRange(0.1, 3600);
   seconds->setDecimals(1);
@@ -91,6 +93,7 @@ bool WriteVideo(QWidget& parent, const TZoomPath& path, TVideoCodec codec, const
   QProgressDialog progress(QStringLiteral("Die Zoomfahrt wird gespeichert…"),
                            QStringLiteral("Abbrechen"), 0, path.Frames(), &parent);
   progress.setWindowTitle(QStringLiteral("Zoomfahrt speichern"));
+  ShowWholeTitle(progress);
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(0);
   progress.setValue(0);

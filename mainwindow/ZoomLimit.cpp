@@ -27,6 +27,13 @@ QString CoincidingNeighbours(const TView& view) {
                          : QString();
 }
 
+QString WouldCoincide(const QString& neighbours) {
+  return QStringLiteral(
+             "Weiter hinein wären benachbarte %1 derselbe Punkt der Ebene: Mehr kann "
+             "das Bild nicht zeigen.")
+      .arg(neighbours);
+}
+
 }  // namespace
 
 bool TZoomLimit::Allows(const std::optional<TView>& shown, const std::optional<TView>& view) {
@@ -39,17 +46,18 @@ bool TZoomLimit::Allows(const std::optional<TView>& shown, const std::optional<T
                        .arg(RoundedText(DBL_MIN, DecimalSeparator())));
     return false;
   }
-  const QString neighbours = CoincidingNeighbours(*view);
-  if (std::fabs(view->delta) < std::fabs(shown->delta) && !neighbours.isEmpty()) {
-    Stop(*shown, QStringLiteral("Weiter hinein wären benachbarte %1 derselbe Punkt der Ebene: "
-                                "Mehr kann das Bild nicht zeigen.")
-                     .arg(neighbours));
+  if (std::fabs(view->delta) < std::fabs(shown->delta) && !CoincidingNeighbours(*view).isEmpty()) {
+    Stop(*shown, WouldCoincide(CoincidingNeighbours(*view)));
     return false;
   }
   stoppedAt_.reset();
   return true;
 }
 
+// Halving the step is a click's zoom: where that would make neighbours the same point, the
+// view is as far in as the zoom goes, whichever gesture brought it there. A rectangle never
+// goes past it, as its view grows the step until the sweep's additions reach the rectangle's
+// edge, but it comes to it.
 QString TZoomLimit::Notice(const std::optional<TView>& shown) const {
   if (!shown)
     return {};
@@ -58,7 +66,13 @@ QString TZoomLimit::Notice(const std::optional<TView>& shown) const {
                "Benachbarte %1 sind derselbe Punkt der Ebene: Mehr kann das Bild "
                "nicht zeigen.")
         .arg(neighbours);
-  return stoppedAt_ == shown ? stoppedNotice_ : QString();
+  if (stoppedAt_ == shown)
+    return stoppedNotice_;
+  TView halved = *shown;
+  halved.delta /= 2;
+  if (const QString neighbours = CoincidingNeighbours(halved); !neighbours.isEmpty())
+    return WouldCoincide(neighbours);
+  return {};
 }
 
 void TZoomLimit::Stop(const TView& shown, const QString& notice) {

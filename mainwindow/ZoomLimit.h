@@ -23,7 +23,8 @@ class TZoomLimit : public QObject {
   bool Allows(const std::optional<TView>& shown, const std::optional<TView>& view);
 
   // What the panel says of the limit at the view shown, in one sentence: that its neighbours
-  // are the same point, or that a zoom stopped at it; empty where neither.
+  // are the same point; that they would be, a click further in, or that a zoom stopped at it;
+  // empty where none of these.
   QString Notice(const std::optional<TView>& shown) const;
 
  signals:

@@ -56,6 +56,9 @@ int main(int argc, char* argv[]) {
                                     "a PNG file without one\n");
   quendrel::TApplication application(argc, argv);
   opening.Opened();
+  // Executables are named in lower case on Linux; the boxes bear the program's name as its
+  // window and its desktop entry write it.
+  application.SetTitle(QStringLiteral("Quendrel"));
   const quendrel::TNavigator navigator(application.CreateForm<quendrel::TForm1>());
   return application.Run();
 }

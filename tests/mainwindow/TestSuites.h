@@ -24,6 +24,7 @@ int RunInfoPanelTests(int argc, char** argv);
 int RunHelpTests(int argc, char** argv);
 int RunHighResolutionSaveTests(int argc, char** argv);
 int RunContinuousZoomTests(int argc, char** argv);
+int RunZoomLimitTests(int argc, char** argv);
 
 // The control of the main window that its stored layout names.
 inline QWidget* Control(TForm1& form, const QString& name) {

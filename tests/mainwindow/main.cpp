@@ -23,6 +23,7 @@ constexpr std::pair<std::string_view, TSuite> Suites[] = {
     {"Help", quendrel::RunHelpTests},
     {"HighResolutionSave", quendrel::RunHighResolutionSaveTests},
     {"ContinuousZoom", quendrel::RunContinuousZoomTests},
+    {"ZoomLimit", quendrel::RunZoomLimitTests},
 };
 
 }  // namespace
