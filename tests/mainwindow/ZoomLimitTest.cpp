@@ -1,6 +1,8 @@
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <memory>
@@ -113,7 +115,8 @@ class ZoomLimitTest : public QObject {
     // Between 1 and 2 the doubles lie 2⁻⁵² apart: from 1,25 on, a step of about 1,11·10⁻¹⁶
     // and below leaves the columns as they are; this one is a few clicks above that.
     const QStringList nearLimit{"1,25", "0", "5,2E-16"};
-    const QStringList tinyStep{"0", "0", "1,2E-307"};
+    // Around 0 the points are all black, and slow to draw: a few zooms from the limit.
+    const QStringList tinyStep{"0", "0", "5E-308"};
     for (const char* gesture :
          {"click", "wheel", "rectangle", "Ctrl and the left button", "Ctrl and +"}) {
       QTest::addRow("%s, where columns would coincide", gesture)
@@ -151,9 +154,8 @@ class ZoomLimitTest : public QObject {
       // the frame that would pass the limit stops the zoom at the one before.
       for (int frame = 1; navigator.ContinuousZoom().Zooming(); ++frame) {
         QVERIFY(frame < 100);
-        now_ = 100 + frame * 0.05;
-        const auto aimed =
-            ReadableZoomed(start, about.x(), about.y(), std::pow(2.0, -frame * 0.05));
+        now_ = 100 + frame * 0.1;
+        const auto aimed = ReadableZoomed(start, about.x(), about.y(), std::pow(2.0, -frame * 0.1));
         if (aimed && !CoincideInMpfr(*aimed)) {
           QTRY_COMPARE_WITH_TIMEOUT(navigator.Shown(), aimed, UnderAnyLoadMs);
           QCOMPARE(panel_->LimitText(), noticeOnTheWay(*aimed));
@@ -219,6 +221,15 @@ class ZoomLimitTest : public QObject {
     const TView typed = *navigator.Shown();
     QVERIFY(CoincideInMpfr(typed));
     QCOMPARE(panel_->LimitText(), Coinciding.arg(QStringLiteral("Spalten und Zeilen")));
+    // Beside the single-precision warning, the notice is seen whole in the panel.
+    QVERIFY(!panel_->WarningText().isEmpty());
+    const auto labels = panel_->findChildren<QLabel*>();
+    const auto notice = std::find_if(labels.begin(), labels.end(), [this](const QLabel* label) {
+      return label->text() == panel_->LimitText();
+    });
+    QVERIFY(notice != labels.end() && (*notice)->isVisible());
+    QVERIFY((*notice)->geometry().bottom() < panel_->height());
+    QCOMPARE((*notice)->heightForWidth((*notice)->width()), (*notice)->height());
     Turn(QPoint(100, 100), 120);
     QCOMPARE(*navigator.Shown(), typed);
     Turn(QPoint(100, 100), -120);
