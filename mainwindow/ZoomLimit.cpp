@@ -41,14 +41,16 @@ bool TZoomLimit::Allows(const std::optional<TView>& shown, const std::optional<T
     return view.has_value();
   if (!view) {
     if (std::fabs(shown->delta) < TinyStep)
-      Stop(*shown, QStringLiteral("Kleiner als delta = %1 kann der Schritt nicht werden: Mehr "
-                                  "kann das Bild nicht zeigen.")
+      Stop(*shown, QStringLiteral("Kleiner als %1 kann delta nicht werden: Mehr kann das Bild "
+                                  "nicht zeigen.")
                        .arg(RoundedText(DBL_MIN, DecimalSeparator())));
     return false;
   }
-  if (std::fabs(view->delta) < std::fabs(shown->delta) && !CoincidingNeighbours(*view).isEmpty()) {
-    Stop(*shown, WouldCoincide(CoincidingNeighbours(*view)));
-    return false;
+  if (std::fabs(view->delta) < std::fabs(shown->delta)) {
+    if (const QString neighbours = CoincidingNeighbours(*view); !neighbours.isEmpty()) {
+      Stop(*shown, WouldCoincide(neighbours));
+      return false;
+    }
   }
   stoppedAt_.reset();
   return true;

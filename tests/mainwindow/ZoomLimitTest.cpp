@@ -40,8 +40,7 @@ const QString WouldCoincide = QStringLiteral(
     "Weiter hinein wären benachbarte %1 derselbe Punkt der Ebene: Mehr kann das Bild nicht "
     "zeigen.");
 const QString SmallestStep = QStringLiteral(
-    "Kleiner als delta = 2,2·10⁻³⁰⁸ kann der Schritt nicht werden: Mehr kann das Bild nicht "
-    "zeigen.");
+    "Kleiner als 2,2·10⁻³⁰⁸ kann delta nicht werden: Mehr kann das Bild nicht zeigen.");
 
 }  // namespace
 
