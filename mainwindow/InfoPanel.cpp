@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -57,8 +58,13 @@ TInfoPanel::TInfoPanel(TForm1& form, const TNavigator& navigator)
     label->hide();
     layout->addWidget(label);
   }
-  for (QLabel* label : {hint_, warning_, limit_})
+  // Wrapped lines take the panel's width, and ask for no more.
+  for (QLabel* label : {hint_, warning_, limit_}) {
     label->setWordWrap(true);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  }
+  // The line for a new user ends clear of the right edge, where the form's scroll bar comes.
+  hint_->setContentsMargins(0, 0, style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8, 0);
   layout->addStretch();
   connect(&navigator, &TNavigator::Drawn, this, [this] {
     ShowView();

@@ -56,9 +56,10 @@ int main(int argc, char* argv[]) {
                                     "a PNG file without one\n");
   quendrel::TApplication application(argc, argv);
   opening.Opened();
-  // Executables are named in lower case on Linux; the boxes bear the program's name as its
-  // window and its desktop entry write it.
-  application.SetTitle(QStringLiteral("Quendrel"));
+  // Installed, the executable is named in lower case, as Linux names them; its boxes then bear
+  // the program's name as its window writes it. Under any other name, the name gives the title.
+  if (application.Title() == QLatin1String("quendrel"))
+    application.SetTitle(QStringLiteral("Quendrel"));
   const quendrel::TNavigator navigator(application.CreateForm<quendrel::TForm1>());
   return application.Run();
 }
