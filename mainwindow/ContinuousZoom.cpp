@@ -73,10 +73,8 @@ void TContinuousZoom::DrawFrame() {
   const double factor = std::pow(FactorASecond, direction_ * (now - fromTime_));
   const std::optional<TView> view =
       now == fromTime_ ? from_ : ReadableZoomed(from_, at_.x(), at_.y(), factor);
-  if (!view) {
-    End();
-    return;
-  }
+  // A view not offered, or beyond the zoom's limit, goes to the navigator too, which says why
+  // the zoom stops.
   if (view != navigator_.Shown()) {
     navigator_.Go(view);
     if (navigator_.Shown() != view) {

@@ -24,7 +24,8 @@ class TNavigator;
 // draws them. Frames come at the display's rate where the drawing keeps up; where it does not,
 // the next one starts when the last is done, after the input that came meanwhile, so none
 // queues behind another. Releasing stops at the last view drawn, which joins the history once;
-// a view that is not offered, or that Start does not draw, stops the zoom there.
+// a view that is not offered, beyond the zoom's limit (TZoomLimit), or that Start does not
+// draw, stops the zoom there.
 class TContinuousZoom : public QObject {
   Q_OBJECT
 

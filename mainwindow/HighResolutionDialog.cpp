@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "mainwindow/WholeTitle.h"
 #include "platform/core/Exceptions.h"
 #include "platform/qt/Application.h"
 
@@ -34,6 +35,7 @@ std::optional<QSize> AskForHighResolution(QWidget& owner, QSize picture) {
   QDialog dialog(&owner);
   dialog.setObjectName(QStringLiteral("highResolution"));
   dialog.setWindowTitle(QStringLiteral("Bild in hoher Auflösung speichern"));
+  ShowWholeTitle(dialog);
   auto* layout = new QVBoxLayout(&dialog);
   layout->addWidget(new QLabel(QStringLiteral("Dieselbe Ansicht mit mehr Bildpunkten:")));
   QButtonGroup choices;

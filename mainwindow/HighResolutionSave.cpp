@@ -13,6 +13,7 @@
 #include "mainwindow/HighResolutionDialog.h"
 #include "mainwindow/SaveFileDialog.h"
 #include "mainwindow/SweepSettings.h"
+#include "mainwindow/WholeTitle.h"
 #include "mainwindow/WindowWhileSaving.h"
 #include "mainwindow/WriteFailure.h"
 #include "picturefile/BandedPng.h"
@@ -62,6 +63,7 @@ bool WriteWithProgress(QWidget& owner, const TView& view, const TPngView& texts,
       QStringLiteral("Abbrechen"), 0, view.height, &owner);
   progress.setWindowTitle(Title);
   const TWindowWhileSaving window(*owner.window(), progress);
+  ShowWholeTitle(progress);
   progress.setMinimumDuration(0);
   progress.setAutoReset(false);
   progress.setAutoClose(false);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -42,25 +43,34 @@ TInfoPanel::TInfoPanel(TForm1& form, const TNavigator& navigator)
     : QWidget(form.PaintBox1->parentWidget()),
       form_(form),
       navigator_(navigator),
+      hint_(new QLabel),
       view_(new QLabel),
       warning_(new QLabel),
+      limit_(new QLabel),
       point_(new QLabel) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   // A line's height between the sections.
   layout->setSpacing(fontMetrics().height());
-  for (QLabel* label : {view_, warning_, point_}) {
+  for (QLabel* label : {hint_, view_, warning_, limit_, point_}) {
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->hide();
     layout->addWidget(label);
   }
-  warning_->setWordWrap(true);
+  // Wrapped lines take the panel's width, and ask for no more.
+  for (QLabel* label : {hint_, warning_, limit_}) {
+    label->setWordWrap(true);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  }
+  // The line for a new user ends clear of the right edge, where the form's scroll bar comes.
+  hint_->setContentsMargins(0, 0, style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8, 0);
   layout->addStretch();
   connect(&navigator, &TNavigator::Drawn, this, [this] {
     ShowView();
     ShowPoint(pointer_);
   });
+  connect(&navigator.ZoomLimit(), &TZoomLimit::Stopped, this, &TInfoPanel::ShowView);
   // The pointer's moves over the drawing area reach the navigator's filter for the whole
   // application, which keeps them; this one, made after it, sees them first and keeps none.
   qApp->installEventFilter(this);
@@ -91,11 +101,18 @@ void TInfoPanel::FitToClientArea() {
 
 void TInfoPanel::ShowView() {
   const std::optional<TView>& shown = navigator_.Shown();
+  const QString notice = navigator_.ZoomLimit().Notice(shown);
+  Show(*limit_, notice.isEmpty() ? QStringList() : QStringList{notice});
   if (!shown) {
+    // Until the first picture, a new user learns where to begin.
+    Show(*hint_,
+         {QStringLiteral(
+             "Start zeichnet das Bild; ein Rechtsklick darauf öffnet das Menü, F1 die Hilfe.")});
     Show(*view_, {});
     Show(*warning_, {});
     return;
   }
+  Show(*hint_, {});
   const TPngView& texts = navigator_.ShownTexts();
   const QFontMetrics metrics = fontMetrics();
   QStringList lines{QStringLiteral("Ansicht")};

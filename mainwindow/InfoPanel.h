@@ -13,11 +13,12 @@ class TNavigator;
 
 // The information panel in the window's free column below the Start button: the view of the
 // picture shown, in the texts Start read, and its magnification; a warning where its step is
-// finer than single iterates resolve; the point under the pointer as the sweep computes it
-// for that pixel, with its count and band. Nothing before there is a picture, and nothing of
-// the pointer while it is outside the picture. It stands on the form's client area without
-// being one of its controls: it covers none of them, moves none, and leaves the extent the
-// form scrolls to as it is, reaching from its column to the right edge whatever that is.
+// finer than single iterates resolve; a notice where neighbouring pixels are the same point or
+// a zoom stopped at the view (TZoomLimit); the point under the pointer as the sweep computes it
+// for that pixel, with its count and band. Before there is a picture, only a line on what to
+// do first; nothing of the pointer while it is outside the picture. It stands on the form's client
+// area without being one of its controls: it covers none of them, moves none, and leaves the extent
+// the form scrolls to as it is, reaching from its column to the right edge whatever that is.
 class TInfoPanel : public QWidget {
   Q_OBJECT
 
@@ -31,8 +32,10 @@ class TInfoPanel : public QWidget {
   static constexpr int Bottom = 569;
 
   // What the panel shows, line by line; empty where it shows nothing.
+  QString HintText() const { return hint_->text(); }
   QString ViewText() const { return view_->text(); }
   QString WarningText() const { return warning_->text(); }
+  QString LimitText() const { return limit_->text(); }
   QString PointText() const { return point_->text(); }
 
  protected:
@@ -46,8 +49,10 @@ class TInfoPanel : public QWidget {
 
   TForm1& form_;
   const TNavigator& navigator_;
+  QLabel* hint_;
   QLabel* view_;
   QLabel* warning_;
+  QLabel* limit_;
   QLabel* point_;
   std::optional<QPoint> pointer_;
 };

@@ -127,7 +127,7 @@ void TNavigator::SetTexts(const TViewTexts& texts) {
 }
 
 void TNavigator::Go(const std::optional<TView>& view) {
-  if (!view)
+  if (!zoomLimit_.Allows(shown_, view))
     return;
   const QString a = FieldText(view->a), b = FieldText(view->b), delta = FieldText(view->delta);
   if (a.isEmpty() || b.isEmpty() || delta.isEmpty())

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mainwindow/Form1.h"
+#include "mainwindow/ZoomLimit.h"
 #include "picturefile/PngView.h"
 #include "renderer/ViewGeometry.h"
 
@@ -79,6 +80,7 @@ class TNavigator : public QObject {
   void SaveZoom();
 
   TContinuousZoom& ContinuousZoom() { return *continuousZoom_; }
+  const TZoomLimit& ZoomLimit() const { return zoomLimit_; }
 
  signals:
   // Start has drawn a picture completely; Shown() is its view.
@@ -91,7 +93,8 @@ class TNavigator : public QObject {
 
   // The Start command, which keeps the history of the views it drew completely.
   void Start();
-  // Writes the view's texts into the fields and runs Start; a view not offered changes nothing.
+  // Writes the view's texts into the fields and runs Start; a view not offered, or beyond the
+  // zoom's limit, changes nothing.
   void Go(const std::optional<TView>& view);
   void GoTo(int entry);
   void Remember(const TViewTexts& texts);
@@ -117,6 +120,7 @@ class TNavigator : public QObject {
   bool inMotion_ = false;
   std::optional<TViewTexts> motionEnd_;
   std::unique_ptr<TContinuousZoom> continuousZoom_;
+  TZoomLimit zoomLimit_;
 };
 
 }  // namespace quendrel

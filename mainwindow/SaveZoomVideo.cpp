@@ -16,6 +16,7 @@
 #include "mainwindow/HighResolutionDialog.h"
 #include "mainwindow/SaveFileDialog.h"
 #include "mainwindow/SweepSettings.h"
+#include "mainwindow/WholeTitle.h"
 #include "mainwindow/WindowWhileSaving.h"
 #include "mainwindow/WriteFailure.h"
 #include "picturefile/OutputFile.h"
@@ -44,6 +45,7 @@ struct TZoomVideoShape {
 std::optional<TZoomVideoShape> AskShape(QWidget& parent, QSize size) {
   QDialog dialog(&parent);
   dialog.setWindowTitle(QStringLiteral("Zoomfahrt speichern"));
+  ShowWholeTitle(dialog);
   auto* seconds = new QDoubleSpinBox(&dialog);
   seconds->setRange(0.1, 3600);
   seconds->setDecimals(1);
@@ -100,6 +102,7 @@ bool WriteVideo(QWidget& parent, const TZoomPath& path, TVideoCodec codec, const
                            QStringLiteral("Abbrechen"), 0, path.Frames(), &parent);
   progress.setWindowTitle(QStringLiteral("Zoomfahrt speichern"));
   const TWindowWhileSaving window(*parent.window(), progress);
+  ShowWholeTitle(progress);
   progress.setMinimumDuration(0);
   progress.setValue(0);
   bool cancelled = false;

@@ -67,6 +67,10 @@ int main(int argc, char* argv[]) {
                                     "a PNG file without one\n");
   quendrel::TApplication application(argc, argv);
   opening.Opened();
+  // Installed, the executable is named in lower case, as Linux names them; its boxes then bear
+  // the program's name as its window writes it. Under any other name, the name gives the title.
+  if (application.Title() == QLatin1String("quendrel"))
+    application.SetTitle(QStringLiteral("Quendrel"));
   const quendrel::TNavigator navigator(application.CreateForm<quendrel::TForm1>());
   return application.Run();
 }

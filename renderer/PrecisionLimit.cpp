@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace quendrel {
 
@@ -27,6 +28,27 @@ double SingleResolution(const TView& view) {
 
 bool FinerThanSingles(const TView& view) {
   return std::fabs(view.delta) < SingleResolution(view);
+}
+
+namespace {
+
+// Once an addition leaves the coordinate as it is, every later one meets the same coordinate
+// and leaves it too: the last two parts shown are the same exactly where any two neighbours
+// are. Parts beyond the double range coincide with nothing.
+bool LastTwoCoincide(std::optional<double> beforeLast, std::optional<double> last) {
+  return beforeLast && last && *beforeLast == *last;
+}
+
+}  // namespace
+
+bool ColumnsCoincide(const TView& view) {
+  return view.width >= 3 &&
+         LastTwoCoincide(ColumnPart(view, view.width - 2), ColumnPart(view, view.width - 1));
+}
+
+bool RowsCoincide(const TView& view) {
+  return view.height >= 3 &&
+         LastTwoCoincide(RowPart(view, view.height - 2), RowPart(view, view.height - 1));
 }
 
 }  // namespace quendrel

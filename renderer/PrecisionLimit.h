@@ -23,4 +23,12 @@ double SingleResolution(const TView& view);
 // Whether the view's step is finer than single iterates resolve: smaller than SingleResolution.
 bool FinerThanSingles(const TView& view);
 
+// Whether the sweep's own additions of the step leave two neighbouring columns, or two
+// neighbouring rows, of the view's picture (columns 1 to width − 1, rows 1 to height − 1) at
+// the same point of the plane: where the step is below about half the spacing of doubles at a
+// coordinate, adding it leaves the coordinate as it is, and so does every addition after it.
+// There the picture cannot show more, however far it is zoomed.
+bool ColumnsCoincide(const TView& view);
+bool RowsCoincide(const TView& view);
+
 }  // namespace quendrel

@@ -37,6 +37,11 @@ class TApplication : public QApplication {
   }
   TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
 
+  // The title of the error boxes: the executable's name as ApplicationTitle gives it, unless
+  // the program gives itself another.
+  const QString& Title() const { return title_; }
+  void SetTitle(const QString& title) { title_ = title; }
+
   // Shows the main form and handles messages until it is closed; returns the exit code.
   int Run();
 

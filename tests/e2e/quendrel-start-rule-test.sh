@@ -60,6 +60,9 @@ while IFS='|' read -r how variables expected; do
     box_shown && fail "$what: an error box"
   else
     if wait_for box_shown; then
+      # xdotool's search ignores case; the title itself is the program's name as it writes it.
+      title=$(xdotool getwindowname "$(box)")
+      [ "$title" = Quendrel ] || fail "$what: the error box is titled '$title'"
       "$close_window" "$(box)" || fail "$what: could not ask the error box to close"
       wait_for closed || fail "$what: the error box did not close"
       # Once the box is gone, the part of the window it covered is shown again.

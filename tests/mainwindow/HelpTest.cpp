@@ -1,10 +1,13 @@
 #include <QApplication>
 #include <QDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 #include "mainwindow/Navigator.h"
@@ -69,6 +72,78 @@ class HelpTest : public QObject {
     QVERIFY(help->isVisible());
     QTest::keyClick(form_, Qt::Key_F1);
     QCOMPARE(helps().size(), 1);
+  }
+
+  // Every entry of the menu is in the help, on a line with its keys where it has any, and so is
+  // every gesture.
+  void TheHelpListsEveryCommandWithItsKeys() {
+    QList<std::pair<QString, QString>> entries;
+    QVERIFY(WithTheMenu(*form_->PaintBox1, QPoint(10, 10), [&](QMenu& menu) {
+      for (QAction* action : menu.actions())
+        if (!action->isSeparator())
+          entries.append({action->text(), action->shortcut().toString(QKeySequence::NativeText)});
+      menu.close();
+    }));
+    QVERIFY(entries.size() >= 9);
+    QVERIFY(ChooseFromTheMenu(*form_->PaintBox1, QPoint(10, 10), QStringLiteral("Hilfe")));
+    auto* help = form_->findChild<QDialog*>(QStringLiteral("help"));
+    QVERIFY(help);
+    const QStringList lines = help->findChild<QTextBrowser*>()->toPlainText().split(u'\n');
+    for (const auto& [entry, keys] : entries) {
+      const auto listed = std::find_if(lines.begin(), lines.end(), [&](const QString& line) {
+        return line.contains(u'„' + entry + u'“') && line.contains(keys);
+      });
+      QVERIFY2(listed != lines.end(), qPrintable(entry + " " + keys));
+    }
+    for (const char* gesture :
+         {"Klick mit der linken Maustaste", "Rechteck mit der linken Maustaste", "Esc", "Mausrad",
+          "Mittlere Maustaste", "Strg und linke Maustaste", "Strg und rechte Maustaste",
+          "Strg und +", "Strg und −", "Rechte Maustaste: öffnet das Menü", "Alt+Links",
+          "Alt+Rechts", "Maustaste Zurück", "Eingabe und Leertaste", "F1"})
+      QVERIFY2(lines.join(u' ').contains(QString::fromUtf8(gesture)), gesture);
+    help->close();
+  }
+
+  // The dialogs are at least as wide as the bold title and the title bar's icon and buttons.
+  void DialogsShowTheirWholeTitles_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("the high-resolution save") << "Bild in hoher Auflösung speichern…";
+    QTest::newRow("the zoom video") << "Zoomfahrt speichern…";
+    QTest::newRow("the help") << "Hilfe";
+  }
+  void DialogsShowTheirWholeTitles() {
+    QFETCH(QString, entry);
+    QString title;
+    int width = 0, needed = 0;
+    const auto measure = [&](QWidget& dialog) {
+      title = dialog.windowTitle();
+      width = dialog.width();
+      QFont bold = dialog.font();
+      bold.setBold(true);
+      needed = QFontMetrics(bold).horizontalAdvance(title) +
+               3 * dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dialog);
+    };
+    QTimer watcher;
+    watcher.setInterval(5);
+    connect(&watcher, &QTimer::timeout, [&] {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        watcher.stop();
+        measure(*dialog);
+        dialog->reject();
+      }
+    });
+    watcher.start();
+    QVERIFY(ChooseFromTheMenu(*form_->PaintBox1, QPoint(10, 10), entry));
+    if (entry == QLatin1String("Hilfe")) {
+      watcher.stop();
+      auto* help = form_->findChild<QDialog*>(QStringLiteral("help"));
+      QVERIFY(help && help->isVisible());
+      measure(*help);
+      help->close();
+    }
+    QVERIFY(!title.isEmpty());
+    QVERIFY2(width >= needed,
+             qPrintable(QStringLiteral("%1: %2 < %3").arg(title).arg(width).arg(needed)));
   }
 
   void AboutNamesTheVersionTheLicenceAndWhatMakesThePicturesExact() {

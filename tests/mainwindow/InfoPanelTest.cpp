@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -67,15 +68,32 @@ class InfoPanelTest : public QObject {
   }
   void cleanup() { window_.reset(); }
 
-  void BeforeAnyPictureItShowsNothing() {
+  // Before any picture it tells a new user where to begin, and nothing else; a Start that
+  // draws nothing leaves that line, the first picture replaces it.
+  void BeforeAnyPictureItShowsOnlyWhereToBegin() {
+    const QString hint = QStringLiteral(
+        "Start zeichnet das Bild; ein Rechtsklick darauf öffnet das Menü, F1 die Hilfe.");
+    QCOMPARE(panel_->HintText(), hint);
+    const QLabel* shown = panel_->findChild<QLabel*>();
+    QVERIFY(shown && shown->isVisible() && shown->text() == hint);
+    // The whole line is seen: wrapped within the panel's width, above its bottom.
+    QVERIFY(shown->geometry().right() < panel_->width());
+    QVERIFY(shown->geometry().bottom() < panel_->height());
+    QCOMPARE(shown->heightForWidth(shown->width()), shown->height());
     const QImage blank = panel_->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < blank.height(); ++y)
+    for (int y = shown->geometry().bottom() + 1; y < blank.height(); ++y)
       for (int x = 0; x < blank.width(); ++x)
         QCOMPARE(blank.pixel(x, y), ToQRgb(clBtnFace));
     MoveTo(QPoint(300, 300));
     QCOMPARE(panel_->ViewText(), QString());
     QCOMPARE(panel_->PointText(), QString());
     QCOMPARE(panel_->WarningText(), QString());
+    QCOMPARE(panel_->LimitText(), QString());
+    QVERIFY(!window_->Start({"-2,3", "x", "0,005"}));
+    QCOMPARE(panel_->HintText(), hint);
+    StartWith({"-2,3", "-1,3", "0,005"});
+    QCOMPARE(panel_->HintText(), QString());
+    QVERIFY(!shown->isVisible());
   }
 
   // It stands in the free column below the button, to the right edge of the client area,

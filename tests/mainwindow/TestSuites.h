@@ -27,6 +27,7 @@ int RunHelpTests(int argc, char** argv);
 int RunHighResolutionSaveTests(int argc, char** argv);
 int RunContinuousZoomTests(int argc, char** argv);
 int RunSaveViewShownTests(int argc, char** argv);
+int RunZoomLimitTests(int argc, char** argv);
 
 // The control of the main window that its stored layout names.
 inline QWidget* Control(TForm1& form, const QString& name) {

@@ -26,6 +26,7 @@ constexpr std::pair<std::string_view, TSuite> Suites[] = {
     {"HighResolutionSave", quendrel::RunHighResolutionSaveTests},
     {"ContinuousZoom", quendrel::RunContinuousZoomTests},
     {"SaveViewShown", quendrel::RunSaveViewShownTests},
+    {"ZoomLimit", quendrel::RunZoomLimitTests},
 };
 
 }  // namespace

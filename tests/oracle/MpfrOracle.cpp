@@ -2,7 +2,9 @@
 
 #include <mpfr.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "MpfrNumber.h"
 
@@ -64,6 +66,36 @@ std::optional<double> SweptPart(double first, double delta, int index) {
   for (int k = 1; part && k < index; ++k)
     part = Advance(*part, delta);
   return part;
+}
+
+bool NeighboursCoincide(double first, double delta, int shown) {
+  double part = first;
+  for (int k = 1; k < shown; ++k) {
+    const std::optional<double> next = Advance(part, delta);
+    if (!next)
+      return false;
+    if (*next == part)
+      return true;
+    part = *next;
+  }
+  return false;
+}
+
+// The doubles of one sign are ordered as their bits are.
+std::optional<std::pair<double, double>> CoincidenceEdge(double first, double coincides,
+                                                         double parts, int shown) {
+  if (!NeighboursCoincide(first, coincides, shown) || NeighboursCoincide(first, parts, shown) ||
+      std::signbit(coincides) != std::signbit(parts) || std::fabs(coincides) >= std::fabs(parts))
+    return std::nullopt;
+  auto lo = std::bit_cast<std::uint64_t>(coincides), hi = std::bit_cast<std::uint64_t>(parts);
+  while (hi - lo > 1) {
+    const std::uint64_t middle = lo + (hi - lo) / 2;
+    if (NeighboursCoincide(first, std::bit_cast<double>(middle), shown))
+      lo = middle;
+    else
+      hi = middle;
+  }
+  return std::pair(std::bit_cast<double>(lo), std::bit_cast<double>(hi));
 }
 
 TSweep Sweep(double a, double b, double delta, int width, int height) {

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "renderer/EscapeCount.h"
+#include "tests/oracle/MpfrOracle.h"
 #include "tests/oracle/SingleGap.h"
 
 namespace quendrel {
@@ -115,6 +119,55 @@ TEST(PrecisionLimit, TheCountsStopChangingFromPixelToPixelBeyondTheLimit) {
       }
     }
   }
+}
+
+// Below about half the spacing of doubles at the coordinates, the sweep's additions leave a
+// coordinate as it is: the rounding to extended and then to double, with its ties, and a
+// binade's end among the parts decide exactly where, which MPFR's model of the additions
+// finds here on its own.
+TEST(PrecisionLimit, NeighboursCoincideExactlyWhereTheSweepsAdditionsLeaveAPartAsItIs) {
+  const struct {
+    double coordinate;
+    double delta;  // of the sign the walk takes, and of about the spacing of doubles there
+  } cases[] = {
+      {1e-5, 1.7e-21},                  // near 0
+      {-3.0517578125e-5, 6.8e-21},      // a power of two, walked towards 0
+      {2, 4.4e-16},                     // 2 itself
+      {1.9999999999999998, 4.4e-16},    // just below 2, the walk reaching the binade above
+      {-2, 4.4e-16},                    // -2, walked towards 0
+      {-1.9999999999999998, -4.4e-16},  // just above -2, walked away from 0
+      {1.25, 2.2e-16},                  // an even last bit
+      {1.2500000000000002, 2.2e-16},    // an odd one
+      {1e300, 1.5e284},                 // near 10³⁰⁰
+      {-1e300, -1.5e284},
+  };
+  for (const auto& [coordinate, delta] : cases) {
+    for (const bool columns : {true, false}) {
+      SCOPED_TRACE(testing::Message()
+                   << std::hexfloat << coordinate << (columns ? " columns" : " rows"));
+      const int shown = columns ? 768 : 558;
+      const auto steps = oracle::CoincidenceEdge(coordinate, delta / 64, delta * 4, shown);
+      ASSERT_TRUE(steps);
+      const auto [edge, beyond] = *steps;
+      const auto view = [&](double step) {
+        return columns ? TView{coordinate, 0, step, 769, 559}
+                       : TView{0, coordinate, step, 769, 559};
+      };
+      const auto coincide = columns ? ColumnsCoincide : RowsCoincide;
+      EXPECT_TRUE(coincide(view(edge)));
+      EXPECT_FALSE(coincide(view(beyond)));
+      EXPECT_TRUE(coincide(view(edge / 3)));
+      EXPECT_FALSE(coincide(view(beyond * 1.5)));
+      // The other direction's parts, from 0 on, are exact and stay apart.
+      EXPECT_FALSE((columns ? RowsCoincide : ColumnsCoincide)(view(edge)));
+    }
+  }
+  // Around 0 every addition is exact: no step of the normal doubles makes neighbours coincide.
+  EXPECT_FALSE(ColumnsCoincide({0, 0, DBL_MIN, 769, 559}));
+  EXPECT_FALSE(RowsCoincide({0, -1e-300, 1e-310, 769, 559}));
+  // A picture of fewer than two columns or rows has no neighbours.
+  EXPECT_FALSE(ColumnsCoincide({1, 0, 0, 2, 559}));
+  EXPECT_TRUE(ColumnsCoincide({1, 0, 0, 3, 559}));
 }
 
 }  // namespace
