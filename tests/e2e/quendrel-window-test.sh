@@ -114,6 +114,15 @@ else
   [ "$mode" = openbox ] && { echo "openbox said:"; cat "$work/openbox.log"; }
   echo "the program said:"
   cat "$work/quendrel.log"
+  # Where each of its threads waits: a window that never got the close, or an exit that hangs.
+  echo "its threads (name, state, kernel wait):"
+  for task in /proc/"$app"/task/*; do
+    echo "  $(cat "$task/comm") $(cut -d' ' -f3 "$task/stat") $(cat "$task/wchan")"
+  done
+  if command -v gdb >/dev/null; then
+    timeout 60 gdb -batch -iex 'set debuginfod enabled off' -p "$app" -ex 'thread apply all bt' 2>&1 |
+      grep '^#\|^Thread' || true
+  fi
   fail "the program still runs after its window was closed"
 fi
 
