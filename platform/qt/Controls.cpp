@@ -17,8 +17,6 @@ TLabel::TLabel(TForm& owner, TBounds bounds, const QString& caption, const QFont
   owner.InsertControl(*this, bounds);
 }
 
-// QLineEdit already selects all on Tab and Shift+Tab but not on a click, and leaves Enter and
-// Esc to its parent, where nothing handles them.
 namespace {
 
 // A single-line field takes of a text pasted or dropped into it the part up to its first line
@@ -45,9 +43,12 @@ class TFirstLineOnly : public QValidator {
 
 }  // namespace
 
+// QLineEdit already selects all on Tab and Shift+Tab but not on a click, and leaves Enter and
+// Esc to its parent, where nothing handles them.
 TEdit::TEdit(TForm& owner, TBounds bounds, const QString& text) : QLineEdit(text) {
   setMaxLength(std::numeric_limits<int>::max());
   setValidator(new TFirstLineOnly(this));
+  // The text control's timer blinks the cursor (see eventFilter).
   for (QObject* child : children())
     if (child->inherits("QWidgetLineControl"))
       child->installEventFilter(this);
