@@ -55,7 +55,9 @@ $(tail -c 300 "$work/programs.log")"
 mkdir -m 700 "$work/runtime"
 # Whether the program is built with AddressSanitizer, which reserves more address space than
 # the limit allows.
-if grep -q libasan <<<"$(ldd "$quendrel")"; then
+sanitized=false
+grep -q libasan <<<"$(ldd "$quendrel")" && sanitized=true
+if "$sanitized"; then
   echo "skipped: an address space limit under AddressSanitizer"
 else
   draw_under "ulimit -v 3000000" bash -c 'ulimit -v 3000000 && exec "$@"' -
@@ -86,10 +88,14 @@ the window runs without the accessibility bridge, and screen readers do not see 
   [ "$notices" -eq 1 ] || fail "ulimit -u 2: the notice on the accessibility bridge came \
 $notices times: $(tail -c 300 "$work/programs.log")"
   # With none, Qt could not read the display's events: the program says so and ends at once,
-  # instead of showing a window that never answers.
+  # instead of showing a window that never answers. LeakSanitizer's check at the exit runs on
+  # a thread of its own, which cannot be had there either.
+  leak_check=()
+  "$sanitized" && leak_check=(ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
   status=0
-  LC_NUMERIC=de_DE.UTF-8 XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb timeout 120 \
-    bash -c 'ulimit -u 1 && exec "$@"' - "${user[@]}" "$quendrel" 2>"$work/err" || status=$?
+  env "${leak_check[@]}" LC_NUMERIC=de_DE.UTF-8 XDG_RUNTIME_DIR="$work/runtime" \
+    QT_QPA_PLATFORM=xcb timeout 120 bash -c 'ulimit -u 1 && exec "$@"' - "${user[@]}" \
+    "$quendrel" 2>"$work/err" || status=$?
   said="quendrel: the window needs a thread to read the display's events, and no thread can be \
 started (the user's processes are limited); quendrel-render draws a view into a PNG file on \
 the one thread there is"
