@@ -76,6 +76,8 @@ else
   cp "$quendrel" "$work/quendrel" && chmod 755 "$work/quendrel"
   rm -rf "$work/runtime" && mkdir -m 700 "$work/runtime" && chown "$uid:$uid" "$work/runtime"
   quendrel=$work/quendrel
+  # LeakSanitizer's check at the end takes a thread of its own, which the limit refuses.
+  "$sanitized" && export ASAN_OPTIONS=detect_leaks=0
   draw_under "ulimit -u 6" bash -c 'ulimit -u 6 && exec "$@"' - "${user[@]}"
   # With one thread beside the window's own, which Qt's display connection takes, the bus that
   # the accessibility bridge needs cannot be had: the window comes up without it and says so
@@ -88,14 +90,10 @@ the window runs without the accessibility bridge, and screen readers do not see 
   [ "$notices" -eq 1 ] || fail "ulimit -u 2: the notice on the accessibility bridge came \
 $notices times: $(tail -c 300 "$work/programs.log")"
   # With none, Qt could not read the display's events: the program says so and ends at once,
-  # instead of showing a window that never answers. LeakSanitizer's check at the exit runs on
-  # a thread of its own, which cannot be had there either.
-  leak_check=()
-  "$sanitized" && leak_check=(ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
+  # instead of showing a window that never answers.
   status=0
-  env "${leak_check[@]}" LC_NUMERIC=de_DE.UTF-8 XDG_RUNTIME_DIR="$work/runtime" \
-    QT_QPA_PLATFORM=xcb timeout 120 bash -c 'ulimit -u 1 && exec "$@"' - "${user[@]}" \
-    "$quendrel" 2>"$work/err" || status=$?
+  LC_NUMERIC=de_DE.UTF-8 XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb timeout 120 \
+    bash -c 'ulimit -u 1 && exec "$@"' - "${user[@]}" "$quendrel" 2>"$work/err" || status=$?
   said="quendrel: the window needs a thread to read the display's events, and no thread can be \
 started (the user's processes are limited); quendrel-render draws a view into a PNG file on \
 the one thread there is"
