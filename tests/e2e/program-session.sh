@@ -31,6 +31,19 @@ start() {
 # boxes, until the next real release.
 press_enter() { xdotool key Return; }
 
+# Starts the program $quendrel with the decimal comma, its process $app and its window
+# $window, and lets Enter draw the default view, which must be quendrel-render's picture.
+start_and_draw_default() {
+  start Quendrel LC_NUMERIC=de_DE.UTF-8 -- "$quendrel"
+  app=$(cat "$work/pid")
+  pids+=("$app")
+  window=$(cat "$work/window")
+  [ -n "$window" ] || { cat "$work/programs.log"; echo "FAIL: no window Quendrel"; exit 1; }
+  press_enter
+  wait_for drawn ||
+    fail "the drawing area differs from quendrel-render's picture in $(differing) pixels"
+}
+
 # Closes a window as a window manager's close button does and checks that its program ends
 # with exit code 0; one that goes on running is ended.
 close_and_expect_exit_zero() {

@@ -13,13 +13,7 @@ source "$(dirname "$0")/xvfb-session.sh"
 # shellcheck source=tests/e2e/program-session.sh
 source "$(dirname "$0")/program-session.sh"
 
-start Quendrel LC_NUMERIC=de_DE.UTF-8 -- "$quendrel"
-app=$(cat "$work/pid")
-pids+=("$app")
-window=$(cat "$work/window")
-[ -n "$window" ] || { cat "$work/programs.log"; echo "FAIL: no window Quendrel"; exit 1; }
-press_enter
-wait_for drawn || fail "the drawing area differs from quendrel-render's picture in $(differing) pixels"
+start_and_draw_default
 
 # The fields' texts are read once the program has handled the clicks: the keys that copy them
 # come after the clicks, and the program handles its input in order. Each picture is then

@@ -16,13 +16,7 @@ source "$(dirname "$0")/program-session.sh"
 # The pointer starts off the window, so that no move over the picture comes before the first
 # screenshot.
 xdotool mousemove 5 5
-start Quendrel LC_NUMERIC=de_DE.UTF-8 -- "$quendrel"
-app=$(cat "$work/pid")
-pids+=("$app")
-window=$(cat "$work/window")
-[ -n "$window" ] || { cat "$work/programs.log"; echo "FAIL: no window Quendrel"; exit 1; }
-press_enter
-wait_for drawn || fail "the drawing area differs from quendrel-render's picture in $(differing) pixels"
+start_and_draw_default
 
 # The panel's column, in client coordinates: from x = 812 to the right edge, y 265 to 569.
 panel="812,265 972,568"

@@ -16,13 +16,7 @@ source "$(dirname "$0")/xvfb-session.sh"
 source "$(dirname "$0")/program-session.sh"
 
 # With the decimal comma, Enter draws the default view.
-start Quendrel LC_NUMERIC=de_DE.UTF-8 -- "$quendrel"
-app=$(cat "$work/pid")
-pids+=("$app")
-window=$(cat "$work/window")
-[ -n "$window" ] || { cat "$work/programs.log"; echo "FAIL: no window Quendrel"; exit 1; }
-press_enter
-wait_for drawn || fail "the drawing area differs from quendrel-render's picture in $(differing) pixels"
+start_and_draw_default
 cp "$work/screen.png" "$screenshot"
 
 # A rectangle dragged over the picture zooms into it: afterwards the drawing area is what
